@@ -1,0 +1,53 @@
+#pragma once
+// The device's input: touches with phases, keys, the horizontal and vertical axes, the screen size.
+// Clients and the scenario runner feed it; components read it during the frame.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace fw::platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int id = 0;
+    Vec2 position;  // on the 1280 x 720 canvas, origin bottom left
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Keys by name ("x", "escape", "up", ...). Down and up edges last one frame.
+    void pressKey(std::string_view key);
+    void releaseKey(std::string_view key);
+    bool getKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
+    bool getKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
+    bool getKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+
+    // Axes "Horizontal" and "Vertical", -1..1; held until changed.
+    void setAxis(std::string_view axis, float value);
+    float getAxis(std::string_view axis) const;
+
+    void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    std::size_t touchCount() const { return touches_.size(); }
+
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 size) { screen_ = size; }
+
+    // Called by the device at the end of every frame: edges are over, ended touches are gone and
+    // begun touches become stationary.
+    void endFrame();
+
+private:
+    std::set<std::string, std::less<>> held_, down_, up_;
+    float horizontal_ = 0, vertical_ = 0;
+    std::vector<Touch> touches_;
+    Vec2 screen_{1280, 720};
+};
+
+}  // namespace fw::platform

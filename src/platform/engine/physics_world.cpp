@@ -1,0 +1,905 @@
+#include "platform/engine/physics_world.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/engine/terrain.h"
+
+namespace fw::platform {
+
+namespace {
+
+// Ids carry a slot index in their low bits and the slot's generation above it, so an id of a
+// removed collider or body never names whatever later reuses its slot.
+constexpr std::uint32_t kSlotBits = 20;
+constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr std::uint32_t kMaxGeneration = (1u << (32 - kSlotBits)) - 1;
+constexpr int kPushIterations = 2;
+
+std::uint32_t makeId(std::uint32_t slot, std::uint32_t generation) {
+    return (generation << kSlotBits) | slot;
+}
+std::uint32_t slotOf(std::uint32_t id) { return id & kSlotMask; }
+std::uint32_t generationOf(std::uint32_t id) { return id >> kSlotBits; }
+std::uint32_t nextGeneration(std::uint32_t g) { return g >= kMaxGeneration ? 1 : g + 1; }
+
+struct Aabb {
+    Vec3 min;
+    Vec3 max;
+};
+
+bool overlaps(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+Aabb grown(Aabb a, float by) {
+    a.min -= Vec3{by, by, by};
+    a.max += Vec3{by, by, by};
+    return a;
+}
+
+// A collider as it stands in the world this step.
+struct WorldShape {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center;
+    Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};  // box only, unit length
+    Vec3 half;                                                     // box only
+    float radius = 0;                                              // sphere only
+};
+
+Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+WorldShape makeShape(const ColliderDesc& d) {
+    WorldShape s;
+    s.shape = d.shape;
+    s.center = d.pose.position + d.pose.rotation * scale(d.center, d.pose.scale);
+    if (d.shape == ColliderShape::Sphere) {
+        Vec3 sc = absVec(d.pose.scale);
+        s.radius = std::fabs(d.radius) * std::max({sc.x, sc.y, sc.z});
+    } else {
+        s.axes[0] = d.pose.rotation * Vec3::right();
+        s.axes[1] = d.pose.rotation * Vec3::up();
+        s.axes[2] = d.pose.rotation * Vec3::forward();
+        s.half = absVec(scale(d.size, d.pose.scale)) * 0.5f;
+    }
+    return s;
+}
+
+Aabb boundsOf(const WorldShape& s) {
+    Vec3 e;
+    if (s.shape == ColliderShape::Sphere) {
+        e = {s.radius, s.radius, s.radius};
+    } else {
+        for (int i = 0; i < 3; ++i) e += absVec(s.axes[i]) * (&s.half.x)[i];
+    }
+    return {s.center - e, s.center + e};
+}
+
+float component(Vec3 v, int i) { return (&v.x)[i]; }
+
+// ---- Exact shape tests. Each returns the depth by which a overlaps b and sets normal to the unit
+// direction (from b towards a) that a must move by that depth to separate. A negative depth means
+// the shapes are apart (for boxes: by at least that much on some axis). Tests may stop early and
+// return any depth below giveUpBelow once they know the shapes are that far apart.
+
+float sphereSphere(const WorldShape& a, const WorldShape& b, Vec3& normal) {
+    Vec3 d = a.center - b.center;
+    float len = d.length();
+    normal = len > kEpsilon ? d / len : Vec3::up();
+    return a.radius + b.radius - len;
+}
+
+float sphereBox(const WorldShape& s, const WorldShape& box, Vec3& normal) {
+    Vec3 rel = s.center - box.center;
+    float p[3], q[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = dot(rel, box.axes[i]);
+        float h = component(box.half, i);
+        q[i] = clamp(p[i], -h, h);
+    }
+    Vec3 d{p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    float dist2 = d.sqrLength();
+    if (dist2 > 1e-12f) {
+        float dist = std::sqrt(dist2);
+        normal = (box.axes[0] * d.x + box.axes[1] * d.y + box.axes[2] * d.z) / dist;
+        return s.radius - dist;
+    }
+    // The centre is inside the box: leave through the nearest face.
+    int best = 0;
+    float bestGap = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        float gap = component(box.half, i) - std::fabs(p[i]);
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    normal = box.axes[best] * sign(p[best]);
+    return s.radius + bestGap;
+}
+
+float boxBox(const WorldShape& a, const WorldShape& b, Vec3& normal, float giveUpBelow) {
+    Vec3 t = a.center - b.center;
+    float best = std::numeric_limits<float>::max();
+    Vec3 bestAxis = Vec3::up();
+    auto test = [&](Vec3 axis, float preference) {
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += component(a.half, i) * std::fabs(dot(a.axes[i], axis));
+            rb += component(b.half, i) * std::fabs(dot(b.axes[i], axis));
+        }
+        float s = dot(t, axis);
+        float overlap = ra + rb - std::fabs(s);
+        if (overlap < giveUpBelow) {
+            best = overlap;
+            return false;
+        }
+        // Face axes win ties with edge axes so resting boxes get flat normals.
+        if (overlap + preference < best) {
+            best = overlap;
+            bestAxis = axis * sign(s);
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (!test(a.axes[i], 0.0f)) return best;
+    for (int i = 0; i < 3; ++i)
+        if (!test(b.axes[i], 0.0f)) return best;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            Vec3 axis = cross(a.axes[i], b.axes[j]);
+            float len = axis.length();
+            if (len < 1e-5f) continue;  // parallel edges: already covered by the face axes
+            if (!test(axis / len, 1e-4f)) return best;
+        }
+    }
+    normal = bestAxis;
+    return best;
+}
+
+float penetration(const WorldShape& a, const WorldShape& b, Vec3& normal, float giveUpBelow) {
+    if (a.shape == ColliderShape::Sphere && b.shape == ColliderShape::Sphere)
+        return sphereSphere(a, b, normal);
+    if (a.shape == ColliderShape::Sphere) return sphereBox(a, b, normal);
+    if (b.shape == ColliderShape::Sphere) {
+        float depth = sphereBox(b, a, normal);
+        normal = -normal;
+        return depth;
+    }
+    return boxBox(a, b, normal, giveUpBelow);
+}
+
+// Ray entry into a shape: the distance along the unit direction, or nothing when the ray misses,
+// starts inside or the shape lies behind.
+std::optional<float> rayShape(Vec3 origin, Vec3 dir, const WorldShape& s, Vec3& normal) {
+    if (s.shape == ColliderShape::Sphere) {
+        Vec3 m = origin - s.center;
+        float b = dot(m, dir);
+        float c = m.sqrLength() - s.radius * s.radius;
+        if (c <= 0.0f || b > 0.0f) return std::nullopt;
+        float disc = b * b - c;
+        if (disc < 0.0f) return std::nullopt;
+        float t = -b - std::sqrt(disc);
+        normal = (origin + dir * t - s.center).normalized();
+        return t;
+    }
+    float tEnter = -std::numeric_limits<float>::max();
+    float tExit = std::numeric_limits<float>::max();
+    Vec3 enterNormal;
+    Vec3 rel = origin - s.center;
+    for (int i = 0; i < 3; ++i) {
+        float o = dot(rel, s.axes[i]);
+        float d = dot(dir, s.axes[i]);
+        float h = component(s.half, i);
+        if (std::fabs(d) < 1e-9f) {
+            if (o < -h || o > h) return std::nullopt;
+            continue;
+        }
+        float t0 = (-h - o) / d;
+        float t1 = (h - o) / d;
+        Vec3 n = s.axes[i] * (d > 0 ? -1.0f : 1.0f);
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tEnter) {
+            tEnter = t0;
+            enterNormal = n;
+        }
+        tExit = std::min(tExit, t1);
+        if (tEnter > tExit) return std::nullopt;
+    }
+    if (tEnter <= 0.0f) return std::nullopt;
+    normal = enterNormal;
+    return tEnter;
+}
+
+// Clips the ray to [lo, hi] on one axis; false when the ray misses the slab.
+bool clipSlab(float o, float d, float lo, float hi, float& t0, float& t1) {
+    if (std::fabs(d) < 1e-9f) return o >= lo && o <= hi;
+    float a = (lo - o) / d;
+    float b = (hi - o) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+}
+
+}  // namespace
+
+// ---- The broad phase: a uniform grid on the ground plane (x, z) over a set of colliders, stored
+// as one flat list per build (cell starts plus entries) so rebuilding reuses its memory.
+class UniformGrid {
+public:
+    template <typename BoundsOf>
+    void build(const std::vector<std::uint32_t>& items, BoundsOf&& bounds, float preferredCell) {
+        nx_ = nz_ = 0;
+        entries_.clear();
+        if (items.empty()) return;
+        float minX = std::numeric_limits<float>::max(), minZ = minX;
+        float maxX = -minX, maxZ = -minX;
+        for (std::uint32_t item : items) {
+            const Aabb& b = bounds(item);
+            minX = std::min(minX, b.min.x);
+            minZ = std::min(minZ, b.min.z);
+            maxX = std::max(maxX, b.max.x);
+            maxZ = std::max(maxZ, b.max.z);
+        }
+        float width = std::max(maxX - minX, 1e-3f);
+        float depth = std::max(maxZ - minZ, 1e-3f);
+        // A few cells per item at most: wide, sparse worlds get bigger cells instead of empty ones.
+        float maxCells = std::max(64.0f, 4.0f * static_cast<float>(items.size()));
+        float cell = std::max(preferredCell, std::sqrt(width * depth / maxCells));
+        nx_ = std::max(1, static_cast<int>(width / cell) + 1);
+        nz_ = std::max(1, static_cast<int>(depth / cell) + 1);
+        while (static_cast<float>(nx_) * static_cast<float>(nz_) > 4.0f * maxCells) {
+            cell *= 2.0f;
+            nx_ = std::max(1, static_cast<int>(width / cell) + 1);
+            nz_ = std::max(1, static_cast<int>(depth / cell) + 1);
+        }
+        minX_ = minX;
+        minZ_ = minZ;
+        maxX_ = maxX;
+        maxZ_ = maxZ;
+        inv_ = 1.0f / cell;
+        std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+        start_.assign(cells + 1, 0);
+        for (std::uint32_t item : items) {
+            forCells(bounds(item), [&](std::size_t c) { ++start_[c]; });
+        }
+        std::uint32_t total = 0;
+        for (std::size_t c = 0; c < cells; ++c) {
+            total += start_[c];
+            start_[c] = total;
+        }
+        start_[cells] = total;
+        entries_.resize(total);
+        // Filled backwards so each cell lists its items in ascending order.
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            std::uint32_t item = *it;
+            forCells(bounds(item), [&](std::size_t c) { entries_[--start_[c]] = item; });
+        }
+    }
+
+    template <typename F>
+    void query(const Aabb& box, F&& visit) const {
+        if (nx_ == 0 || box.max.x < minX_ || box.min.x > maxX_ || box.max.z < minZ_ ||
+            box.min.z > maxZ_)
+            return;
+        forCells(box, [&](std::size_t c) {
+            for (std::uint32_t e = start_[c]; e < start_[c + 1]; ++e) visit(entries_[e]);
+        });
+    }
+
+private:
+    template <typename F>
+    void forCells(const Aabb& box, F&& f) const {
+        int x0 = cellX(box.min.x), x1 = cellX(box.max.x);
+        int z0 = cellZ(box.min.z), z1 = cellZ(box.max.z);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                f(static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) +
+                  static_cast<std::size_t>(x));
+    }
+    int cellX(float x) const {
+        return std::clamp(static_cast<int>((x - minX_) * inv_), 0, nx_ - 1);
+    }
+    int cellZ(float z) const {
+        return std::clamp(static_cast<int>((z - minZ_) * inv_), 0, nz_ - 1);
+    }
+
+    int nx_ = 0, nz_ = 0;
+    float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, inv_ = 1;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> entries_;
+};
+
+struct PhysicsWorld::Impl {
+    struct ColliderSlot {
+        ColliderDesc desc;
+        WorldShape shape;
+        Aabb aabb;
+        std::uint32_t generation = 0;
+        bool alive = false;
+        mutable bool inStaticGrid = false;  // as of the last grid build
+        int body = -1;                      // body slot, -1 when static
+        Vec3 localPosition;  // where it sits on its body this step
+        Quat localRotation;
+    };
+    struct BodySlot {
+        BodyState state;
+        std::uint32_t generation = 0;
+        bool alive = false;
+        Vec3 pendingAcceleration;
+        std::uint32_t firstCollider = 0;  // its range in `dynamic` this step
+        std::uint32_t colliderCount = 0;
+    };
+    struct Pair {
+        ColliderId a;
+        ColliderId b;
+        ContactKind kind;
+        std::uint64_t ownerA;
+        std::uint64_t ownerB;
+        friend bool operator<(const Pair& l, const Pair& r) {
+            if (l.a != r.a) return l.a < r.a;
+            if (l.b != r.b) return l.b < r.b;
+            return l.kind < r.kind;
+        }
+        bool sameAs(const Pair& r) const { return a == r.a && b == r.b && kind == r.kind; }
+    };
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<std::uint32_t> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<std::uint32_t> freeBodies;
+    float cellSize = 8.0f;
+
+    // Colliders without a body sit in a grid rebuilt only when one of them changes.
+    mutable UniformGrid staticGrid;
+    mutable std::vector<std::uint32_t> staticItems;
+    mutable bool staticDirty = true;
+    // Colliders on bodies, sorted by body, and their grid, rebuilt every step.
+    std::vector<std::uint32_t> dynamic;
+    UniformGrid dynamicGrid;
+
+    std::vector<Pair> previous;
+    std::vector<Pair> current;
+    // Marks which colliders a query has already seen (queries may meet one in several cells).
+    mutable std::vector<std::uint32_t> seen;
+    mutable std::uint32_t seenMark = 0;
+
+    ColliderSlot* liveCollider(ColliderId id) {
+        std::uint32_t s = slotOf(id);
+        if (s >= colliders.size()) return nullptr;
+        ColliderSlot& c = colliders[s];
+        return (c.alive && c.generation == generationOf(id)) ? &c : nullptr;
+    }
+    BodySlot* liveBody(BodyId id) {
+        std::uint32_t s = slotOf(id);
+        if (s >= bodies.size()) return nullptr;
+        BodySlot& b = bodies[s];
+        return (b.alive && b.generation == generationOf(id)) ? &b : nullptr;
+    }
+    int bodySlotOf(BodyId id) {
+        BodySlot* b = liveBody(id);
+        return b ? static_cast<int>(slotOf(id)) : -1;
+    }
+    ColliderId idOf(std::uint32_t slot) const { return makeId(slot, colliders[slot].generation); }
+
+    void refreshShape(ColliderSlot& c) {
+        c.shape = makeShape(c.desc);
+        c.aabb = boundsOf(c.shape);
+    }
+    // A change to a collider that is, or is about to be, static means the static grid is stale.
+    void touched(const ColliderSlot& c) {
+        if (c.inStaticGrid || (c.alive && c.desc.enabled && c.body < 0)) staticDirty = true;
+    }
+
+    std::uint32_t nextMark() const {
+        if (++seenMark == 0) {
+            std::fill(seen.begin(), seen.end(), 0u);
+            seenMark = 1;
+        }
+        return seenMark;
+    }
+    bool firstVisit(std::uint32_t slot, std::uint32_t mark) const {
+        if (seen[slot] == mark) return false;
+        seen[slot] = mark;
+        return true;
+    }
+
+    void rebuildStaticGrid() const {
+        if (!staticDirty) return;
+        staticItems.clear();
+        for (std::uint32_t s = 0; s < colliders.size(); ++s) {
+            const ColliderSlot& c = colliders[s];
+            c.inStaticGrid = c.alive && c.desc.enabled && c.body < 0;
+            if (c.inStaticGrid) staticItems.push_back(s);
+        }
+        staticGrid.build(staticItems, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
+                         cellSize);
+        staticDirty = false;
+    }
+
+    void buildDynamicGrid() {
+        dynamicGrid.build(dynamic, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
+                          cellSize);
+    }
+
+    // Moves a body and the colliders on it.
+    void translateBody(BodySlot& b, Vec3 delta) {
+        b.state.position += delta;
+        for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
+            ColliderSlot& c = colliders[dynamic[b.firstCollider + i]];
+            c.desc.pose.position += delta;
+            c.shape.center += delta;
+            c.aabb.min += delta;
+            c.aabb.max += delta;
+        }
+    }
+
+    void followBody(BodySlot& b) {
+        for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
+            ColliderSlot& c = colliders[dynamic[b.firstCollider + i]];
+            c.desc.pose.position = b.state.position + b.state.rotation * c.localPosition;
+            c.desc.pose.rotation = (b.state.rotation * c.localRotation).normalized();
+            refreshShape(c);
+        }
+    }
+
+    static void stopInto(Vec3& velocity, Vec3 outward) {
+        float into = dot(velocity, outward);
+        if (into < 0.0f) velocity -= outward * into;
+    }
+
+    void standOnTerrain(const Terrain* terrain, BodySlot& b) {
+        if (!terrain || !b.state.useTerrain || b.state.isKinematic) return;
+        float ground = terrain->height(b.state.position.x, b.state.position.z);
+        if (b.state.position.y < ground) {
+            translateBody(b, {0.0f, ground - b.state.position.y, 0.0f});
+            if (b.state.velocity.y < 0.0f) b.state.velocity.y = 0.0f;
+        }
+    }
+
+    void integrate(float dt, Vec3 gravity, const Terrain* terrain);
+    bool pushOut();
+    void findContacts();
+};
+
+// ---- PhysicsWorld ---------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setCellSize(float metres) {
+    if (!(metres > 0.0f) || !std::isfinite(metres)) return;
+    impl_->cellSize = metres;
+    impl_->staticDirty = true;
+}
+
+BodyId PhysicsWorld::addBody(const BodyState& state) {
+    auto& m = *impl_;
+    std::uint32_t slot;
+    if (!m.freeBodies.empty()) {
+        slot = m.freeBodies.back();
+        m.freeBodies.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m.bodies.size());
+        m.bodies.emplace_back();
+    }
+    Impl::BodySlot& b = m.bodies[slot];
+    b.generation = nextGeneration(b.generation);
+    b.alive = true;
+    b.state = state;
+    b.pendingAcceleration = {};
+    b.colliderCount = 0;
+    return makeId(slot, b.generation);
+}
+
+void PhysicsWorld::removeBody(BodyId id) {
+    auto& m = *impl_;
+    Impl::BodySlot* b = m.liveBody(id);
+    if (!b) return;
+    b->alive = false;
+    m.freeBodies.push_back(slotOf(id));
+    for (auto& c : m.colliders) {
+        if (c.alive && c.desc.body == id) {
+            c.desc.body = kNoBody;
+            c.body = -1;
+            m.touched(c);
+        }
+    }
+}
+
+bool PhysicsWorld::hasBody(BodyId id) const { return impl_->liveBody(id) != nullptr; }
+
+BodyState* PhysicsWorld::body(BodyId id) {
+    Impl::BodySlot* b = impl_->liveBody(id);
+    return b ? &b->state : nullptr;
+}
+
+const BodyState* PhysicsWorld::body(BodyId id) const {
+    Impl::BodySlot* b = impl_->liveBody(id);
+    return b ? &b->state : nullptr;
+}
+
+void PhysicsWorld::addForce(BodyId id, Vec3 force, ForceMode mode) {
+    Impl::BodySlot* b = impl_->liveBody(id);
+    if (!b || b->state.isKinematic) return;
+    float invMass = b->state.mass > 0.0f ? 1.0f / b->state.mass : 0.0f;
+    switch (mode) {
+        case ForceMode::Force: b->pendingAcceleration += force * invMass; break;
+        case ForceMode::Acceleration: b->pendingAcceleration += force; break;
+        case ForceMode::Impulse: b->state.velocity += force * invMass; break;
+        case ForceMode::VelocityChange: b->state.velocity += force; break;
+    }
+}
+
+ColliderId PhysicsWorld::addCollider(const ColliderDesc& desc) {
+    auto& m = *impl_;
+    std::uint32_t slot;
+    if (!m.freeColliders.empty()) {
+        slot = m.freeColliders.back();
+        m.freeColliders.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m.colliders.size());
+        m.colliders.emplace_back();
+        m.seen.push_back(0);
+    }
+    Impl::ColliderSlot& c = m.colliders[slot];
+    c.generation = nextGeneration(c.generation);
+    c.alive = true;
+    c.inStaticGrid = false;
+    c.desc = desc;
+    c.body = m.bodySlotOf(desc.body);
+    if (c.body < 0) c.desc.body = kNoBody;
+    m.refreshShape(c);
+    m.touched(c);
+    return makeId(slot, c.generation);
+}
+
+void PhysicsWorld::removeCollider(ColliderId id) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c) return;
+    m.touched(*c);
+    c->alive = false;
+    m.freeColliders.push_back(slotOf(id));
+}
+
+bool PhysicsWorld::hasCollider(ColliderId id) const { return impl_->liveCollider(id) != nullptr; }
+
+const ColliderDesc* PhysicsWorld::collider(ColliderId id) const {
+    Impl::ColliderSlot* c = impl_->liveCollider(id);
+    return c ? &c->desc : nullptr;
+}
+
+void PhysicsWorld::setPose(ColliderId id, const Pose& pose) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c) return;
+    const Pose& old = c->desc.pose;
+    if (old.position == pose.position && old.rotation == pose.rotation && old.scale == pose.scale)
+        return;
+    c->desc.pose = pose;
+    m.refreshShape(*c);
+    m.touched(*c);
+}
+
+void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c || c->desc.enabled == enabled) return;
+    m.touched(*c);
+    c->desc.enabled = enabled;
+    m.touched(*c);
+}
+
+void PhysicsWorld::setTrigger(ColliderId id, bool isTrigger) {
+    if (Impl::ColliderSlot* c = impl_->liveCollider(id)) c->desc.isTrigger = isTrigger;
+}
+
+void PhysicsWorld::setBox(ColliderId id, Vec3 center, Vec3 size) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c) return;
+    c->desc.shape = ColliderShape::Box;
+    c->desc.center = center;
+    c->desc.size = size;
+    m.refreshShape(*c);
+    m.touched(*c);
+}
+
+void PhysicsWorld::setSphere(ColliderId id, Vec3 center, float radius) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c) return;
+    c->desc.shape = ColliderShape::Sphere;
+    c->desc.center = center;
+    c->desc.radius = radius;
+    m.refreshShape(*c);
+    m.touched(*c);
+}
+
+void PhysicsWorld::setBody(ColliderId id, BodyId bodyId) {
+    auto& m = *impl_;
+    Impl::ColliderSlot* c = m.liveCollider(id);
+    if (!c) return;
+    m.touched(*c);
+    c->body = m.bodySlotOf(bodyId);
+    c->desc.body = c->body < 0 ? kNoBody : bodyId;
+    m.touched(*c);
+}
+
+void PhysicsWorld::setOwner(ColliderId id, std::uint64_t owner) {
+    if (Impl::ColliderSlot* c = impl_->liveCollider(id)) c->desc.owner = owner;
+}
+
+// ---- The step -------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::integrate(float dt, Vec3 gravity, const Terrain* terrain) {
+    for (BodySlot& b : bodies) {
+        if (!b.alive) continue;
+        BodyState& s = b.state;
+        if (s.isKinematic || !(dt > 0.0f)) {
+            b.pendingAcceleration = {};
+            continue;
+        }
+        Vec3 accel = b.pendingAcceleration + (s.useGravity ? gravity : Vec3{});
+        b.pendingAcceleration = {};
+        s.velocity += accel * dt;
+        if (s.drag > 0.0f) s.velocity *= 1.0f / (1.0f + s.drag * dt);
+        if (s.freezeRotationX) s.angularVelocity.x = 0.0f;
+        if (s.freezeRotationY) s.angularVelocity.y = 0.0f;
+        if (s.freezeRotationZ) s.angularVelocity.z = 0.0f;
+        if (s.angularDrag > 0.0f) s.angularVelocity *= 1.0f / (1.0f + s.angularDrag * dt);
+        s.position += s.velocity * dt;
+        float spin = s.angularVelocity.length();
+        if (spin > kEpsilon)
+            s.rotation = (Quat::angleAxis(spin * dt, s.angularVelocity / spin) * s.rotation).normalized();
+        followBody(b);
+        standOnTerrain(terrain, b);
+    }
+}
+
+bool PhysicsWorld::Impl::pushOut() {
+    bool pushed = false;
+    for (std::uint32_t slotA : dynamic) {
+        ColliderSlot& a = colliders[slotA];
+        if (a.desc.isTrigger) continue;
+        BodySlot& bodyA = bodies[static_cast<std::size_t>(a.body)];
+        if (bodyA.state.isKinematic) continue;
+
+        auto resolve = [&](ColliderSlot& other, BodySlot* bodyB) {
+            Vec3 n;
+            float depth = penetration(a.shape, other.shape, n, 0.0f);
+            if (depth <= 0.0f) return;
+            float share = 1.0f;
+            if (bodyB) {
+                float ma = std::max(bodyA.state.mass, 1e-6f);
+                float mb = std::max(bodyB->state.mass, 1e-6f);
+                share = mb / (ma + mb);
+            }
+            translateBody(bodyA, n * (depth * share));
+            stopInto(bodyA.state.velocity, n);
+            if (bodyB) {
+                translateBody(*bodyB, n * (-depth * (1.0f - share)));
+                stopInto(bodyB->state.velocity, -n);
+            }
+            pushed = true;
+        };
+
+        std::uint32_t mark = nextMark();
+        staticGrid.query(a.aabb, [&](std::uint32_t s) {
+            if (!firstVisit(s, mark)) return;
+            ColliderSlot& other = colliders[s];
+            if (other.desc.isTrigger || !overlaps(a.aabb, other.aabb)) return;
+            resolve(other, nullptr);
+        });
+        mark = nextMark();
+        dynamicGrid.query(a.aabb, [&](std::uint32_t s) {
+            if (!firstVisit(s, mark)) return;
+            ColliderSlot& other = colliders[s];
+            if (other.body == a.body || other.desc.isTrigger || !overlaps(a.aabb, other.aabb)) return;
+            BodySlot& bodyB = bodies[static_cast<std::size_t>(other.body)];
+            if (bodyB.state.isKinematic) {
+                resolve(other, nullptr);
+            } else if (a.body < other.body) {
+                // Two dynamic bodies: handled once, from the lower slot, shared by mass.
+                resolve(other, &bodyB);
+            }
+        });
+    }
+    return pushed;
+}
+
+void PhysicsWorld::Impl::findContacts() {
+    current.clear();
+    auto record = [&](std::uint32_t slotA, std::uint32_t slotB) {
+        const ColliderSlot& a = colliders[slotA];
+        const ColliderSlot& b = colliders[slotB];
+        if (!overlaps(grown(a.aabb, kContactSkin), b.aabb)) return;
+        bool trigger = a.desc.isTrigger || b.desc.isTrigger;
+        Vec3 n;
+        float depth = penetration(a.shape, b.shape, n, -kContactSkin);
+        if (trigger ? depth <= 0.0f : depth <= -kContactSkin) return;
+        ColliderId ia = idOf(slotA), ib = idOf(slotB);
+        std::uint64_t oa = a.desc.owner, ob = b.desc.owner;
+        if (ib < ia) {
+            std::swap(ia, ib);
+            std::swap(oa, ob);
+        }
+        current.push_back({ia, ib, trigger ? ContactKind::Trigger : ContactKind::Collision, oa, ob});
+    };
+    for (std::uint32_t slotA : dynamic) {
+        const ColliderSlot& a = colliders[slotA];
+        Aabb reach = grown(a.aabb, kContactSkin);
+        std::uint32_t mark = nextMark();
+        staticGrid.query(reach, [&](std::uint32_t s) {
+            if (firstVisit(s, mark)) record(slotA, s);
+        });
+        mark = nextMark();
+        dynamicGrid.query(reach, [&](std::uint32_t s) {
+            // Each pair of body colliders once, from its lower slot.
+            if (s <= slotA || !firstVisit(s, mark) || colliders[s].body == a.body) return;
+            record(slotA, s);
+        });
+    }
+    std::sort(current.begin(), current.end());
+}
+
+void PhysicsWorld::step(float dt) {
+    auto& m = *impl_;
+    events_.clear();
+    m.rebuildStaticGrid();
+
+    // The colliders that move with bodies, grouped by body, and where each sits on its body.
+    m.dynamic.clear();
+    for (std::uint32_t s = 0; s < m.colliders.size(); ++s) {
+        const auto& c = m.colliders[s];
+        if (c.alive && c.desc.enabled && c.body >= 0) m.dynamic.push_back(s);
+    }
+    std::sort(m.dynamic.begin(), m.dynamic.end(), [&](std::uint32_t l, std::uint32_t r) {
+        int bl = m.colliders[l].body, br = m.colliders[r].body;
+        return bl != br ? bl < br : l < r;
+    });
+    for (auto& b : m.bodies) b.colliderCount = 0;
+    for (std::uint32_t i = 0; i < m.dynamic.size(); ++i) {
+        auto& c = m.colliders[m.dynamic[i]];
+        auto& b = m.bodies[static_cast<std::size_t>(c.body)];
+        if (b.colliderCount++ == 0) b.firstCollider = i;
+        Quat inv = b.state.rotation.normalized().inverse();
+        c.localPosition = inv * (c.desc.pose.position - b.state.position);
+        c.localRotation = inv * c.desc.pose.rotation;
+    }
+
+    m.integrate(dt, gravity_, terrain_);
+
+    for (int i = 0; i < kPushIterations; ++i) {
+        m.buildDynamicGrid();
+        if (!m.pushOut()) break;
+        for (auto& b : m.bodies)
+            if (b.alive) m.standOnTerrain(terrain_, b);
+    }
+    m.buildDynamicGrid();
+    m.findContacts();
+
+    // Compare with the last step: both sorted, so one merge gives every event in order.
+    auto& prev = m.previous;
+    auto& cur = m.current;
+    std::size_t i = 0, j = 0;
+    auto emit = [&](ContactPhase phase, const Impl::Pair& p) {
+        events_.push_back({phase, p.kind, p.a, p.b, p.ownerA, p.ownerB});
+    };
+    while (i < prev.size() || j < cur.size()) {
+        if (j == cur.size() || (i < prev.size() && prev[i] < cur[j])) {
+            emit(ContactPhase::Exit, prev[i++]);
+        } else if (i == prev.size() || cur[j] < prev[i]) {
+            emit(ContactPhase::Enter, cur[j++]);
+        } else {
+            emit(ContactPhase::Stay, cur[j]);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(prev, cur);
+}
+
+// ---- Queries --------------------------------------------------------------------------------------
+
+std::size_t PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<ColliderId>& out,
+                                        QueryTriggers triggers) const {
+    const auto& m = *impl_;
+    out.clear();
+    WorldShape probe;
+    probe.shape = ColliderShape::Sphere;
+    probe.center = center;
+    probe.radius = std::fabs(radius);
+    Aabb box = boundsOf(probe);
+    auto consider = [&](std::uint32_t s) {
+        const auto& c = m.colliders[s];
+        if (!c.alive || !c.desc.enabled) return;
+        if (c.desc.isTrigger && triggers == QueryTriggers::Ignore) return;
+        if (!overlaps(box, c.aabb)) return;
+        Vec3 n;
+        if (penetration(probe, c.shape, n, 0.0f) > 0.0f) out.push_back(m.idOf(s));
+    };
+    m.rebuildStaticGrid();
+    std::uint32_t mark = m.nextMark();
+    m.staticGrid.query(box, [&](std::uint32_t s) {
+        if (m.firstVisit(s, mark)) consider(s);
+    });
+    for (std::uint32_t s = 0; s < m.colliders.size(); ++s)
+        if (m.colliders[s].body >= 0) consider(s);
+    std::sort(out.begin(), out.end());
+    return out.size();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                QueryTriggers triggers) const {
+    const auto& m = *impl_;
+    Vec3 dir = direction.normalized();
+    if (dir.sqrLength() == 0.0f || !(maxDistance > 0.0f)) return std::nullopt;
+    std::optional<RaycastHit> best;
+    float limit = maxDistance;
+
+    for (std::uint32_t s = 0; s < m.colliders.size(); ++s) {
+        const auto& c = m.colliders[s];
+        if (!c.alive || !c.desc.enabled) continue;
+        if (c.desc.isTrigger && triggers == QueryTriggers::Ignore) continue;
+        // Cheap rejection on the bounding box before the exact test.
+        float t0 = 0.0f, t1 = limit;
+        if (!clipSlab(origin.x, dir.x, c.aabb.min.x, c.aabb.max.x, t0, t1) ||
+            !clipSlab(origin.y, dir.y, c.aabb.min.y, c.aabb.max.y, t0, t1) ||
+            !clipSlab(origin.z, dir.z, c.aabb.min.z, c.aabb.max.z, t0, t1))
+            continue;
+        Vec3 n;
+        std::optional<float> t = rayShape(origin, dir, c.shape, n);
+        if (!t || *t > limit) continue;
+        limit = *t;
+        best = RaycastHit{m.idOf(s), c.desc.owner, origin + dir * *t, n, *t};
+    }
+
+    if (terrain_) {
+        // March along the ray inside the terrain's box, then bisect the first crossing.
+        const Terrain& ground = *terrain_;
+        Vec3 lo = ground.origin();
+        Vec3 size = ground.size();
+        float t0 = 0.0f, t1 = limit;
+        float yLo = lo.y + ground.minHeight() - 1e-3f, yHi = lo.y + ground.maxHeight() + 1e-3f;
+        auto above = [&](float t) {
+            Vec3 p = origin + dir * t;
+            return p.y - ground.height(p.x, p.z);
+        };
+        if (above(0.0f) >= 0.0f && clipSlab(origin.x, dir.x, lo.x, lo.x + size.x, t0, t1) &&
+            clipSlab(origin.z, dir.z, lo.z, lo.z + size.z, t0, t1) &&
+            clipSlab(origin.y, dir.y, yLo, yHi, t0, t1)) {
+            float stepLength = ground.cellSize() * 0.25f;
+            float prevT = t0;
+            float prevGap = above(t0);
+            for (float t = t0; prevGap > 0.0f && prevT < t1;) {
+                t = std::min(t + stepLength, t1);
+                float gap = above(t);
+                if (gap <= 0.0f) {
+                    float a = prevT, b = t;
+                    for (int k = 0; k < 24; ++k) {
+                        float mid = 0.5f * (a + b);
+                        (above(mid) > 0.0f ? a : b) = mid;
+                    }
+                    Vec3 p = origin + dir * b;
+                    best = RaycastHit{kNoCollider, 0, p, ground.normal(p.x, p.z), b};
+                    break;
+                }
+                prevT = t;
+                prevGap = gap;
+            }
+            if (prevGap == 0.0f && prevT == t0 && t0 <= limit) {
+                // The ray starts exactly on the ground.
+                best = RaycastHit{kNoCollider, 0, origin + dir * t0,
+                                  ground.normal(origin.x + dir.x * t0, origin.z + dir.z * t0), t0};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace fw::platform

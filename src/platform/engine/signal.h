@@ -1,0 +1,96 @@
+#pragma once
+// Signal<Args...>: a typed engine event. Listeners connect and get a Connection; destroying or
+// resetting the Connection disconnects them. Emitting is safe while listeners connect or disconnect
+// (a listener added during an emit is first called by the next emit).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace fw::platform {
+
+class Connection {
+public:
+    Connection() = default;
+    explicit Connection(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
+    Connection(Connection&& other) noexcept : disconnect_(std::exchange(other.disconnect_, nullptr)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            reset();
+            disconnect_ = std::exchange(other.disconnect_, nullptr);
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { reset(); }
+
+    void reset() {
+        if (disconnect_) std::exchange(disconnect_, nullptr)();
+    }
+    bool connected() const { return static_cast<bool>(disconnect_); }
+
+private:
+    std::function<void()> disconnect_;
+};
+
+template <typename... Args>
+class Signal {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    Signal() : slots_(std::make_shared<Slots>()) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    [[nodiscard]] Connection connect(Listener listener) {
+        std::uint64_t id = ++slots_->nextId;
+        slots_->entries.push_back({id, std::move(listener)});
+        std::weak_ptr<Slots> weak = slots_;
+        return Connection([weak, id] {
+            if (auto slots = weak.lock()) {
+                for (auto& e : slots->entries)
+                    if (e.id == id) e.listener = nullptr;
+                slots->dirty = true;
+            }
+        });
+    }
+
+    void emit(Args... args) {
+        auto keep = slots_;  // a listener may destroy the signal's owner
+        std::size_t count = keep->entries.size();
+        ++keep->emitting;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i >= keep->entries.size()) break;
+            if (auto fn = keep->entries[i].listener) fn(args...);
+        }
+        --keep->emitting;
+        if (keep->emitting == 0 && keep->dirty) {
+            std::erase_if(keep->entries, [](const Entry& e) { return !e.listener; });
+            keep->dirty = false;
+        }
+    }
+
+    std::size_t listenerCount() const {
+        std::size_t n = 0;
+        for (auto& e : slots_->entries) n += e.listener ? 1 : 0;
+        return n;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        Listener listener;
+    };
+    struct Slots {
+        std::vector<Entry> entries;
+        std::uint64_t nextId = 0;
+        int emitting = 0;
+        bool dirty = false;
+    };
+    std::shared_ptr<Slots> slots_;
+};
+
+}  // namespace fw::platform

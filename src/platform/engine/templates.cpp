@@ -1,0 +1,29 @@
+#include "platform/engine/templates.h"
+
+#include "platform/engine/object.h"
+
+namespace fw::platform {
+
+TemplateLibrary::~TemplateLibrary() = default;
+
+Object& TemplateLibrary::create(std::string name) {
+    auto owned = std::unique_ptr<Object>(new Object(device_, nullptr, name));
+    Object& o = *owned;
+    templates_.insert_or_assign(std::move(name), std::move(owned));
+    return o;
+}
+
+Object& TemplateLibrary::createChild(Object& parent, std::string name) {
+    auto owned = std::unique_ptr<Object>(new Object(device_, nullptr, std::move(name)));
+    Object& o = *owned;
+    o.parent_ = &parent;
+    parent.children_.push_back(std::move(owned));
+    return o;
+}
+
+Object* TemplateLibrary::find(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace fw::platform

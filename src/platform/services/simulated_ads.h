@@ -1,0 +1,37 @@
+#pragma once
+// A simulated rewarded video: it "plays" for a set time of game time and then answers with the
+// result it was set to. The desktop game plays it for a few seconds; tests answer in the next frame.
+
+#include <optional>
+#include <vector>
+
+#include "platform/services/ads.h"
+
+namespace fw::platform {
+
+class SimulatedAds final : public Ads {
+public:
+    explicit SimulatedAds(double playSeconds = 3.0) : playSeconds_(playSeconds) {}
+
+    bool isReady(const std::string& placement) const override;
+    void show(const std::string& placement, std::function<void(AdResult)> done) override;
+    void update(double gameSeconds) override;
+
+    void setReady(bool ready) { ready_ = ready; }
+    void setResult(AdResult result) { result_ = result; }
+    bool playing() const { return playing_.has_value(); }
+    const std::vector<std::string>& shown() const { return shown_; }
+
+private:
+    struct Playing {
+        double startedAt = -1;  // set at the first update after show()
+        std::function<void(AdResult)> done;
+    };
+    double playSeconds_;
+    bool ready_ = true;
+    AdResult result_ = AdResult::Finished;
+    std::optional<Playing> playing_;
+    std::vector<std::string> shown_;
+};
+
+}  // namespace fw::platform
