@@ -20,8 +20,9 @@ WallTime defaultStartTime() {
 Device::Device(DeviceParts parts)
     : name_(std::move(parts.name)),
       random_(parts.seed),
-      plain_(std::move(parts.plain)),
-      encrypted_(std::move(parts.encrypted)),
+      database_(std::move(parts.profile)),
+      ownedPlain_(std::move(parts.plain)),
+      ownedEncrypted_(std::move(parts.encrypted)),
       wallClock_(std::move(parts.wallClock)),
       trustedClock_(std::move(parts.trustedClock)),
       room_(std::move(parts.room)),
@@ -33,8 +34,15 @@ Device::Device(DeviceParts parts)
       physics_(std::make_unique<PhysicsSystem>(*this)),
       templates_(*this) {
     for (auto& [k, v] : parts.settings) settings_.emplace(k, v);
-    if (!plain_) plain_ = std::make_unique<MemoryPreferenceStore>();
-    if (!encrypted_) encrypted_ = std::make_unique<MemoryPreferenceStore>();
+    if (database_) {
+        plain_ = &database_->plain();
+        encrypted_ = &database_->encrypted();
+    } else {
+        if (!ownedPlain_) ownedPlain_ = std::make_unique<MemoryPreferenceStore>();
+        if (!ownedEncrypted_) ownedEncrypted_ = std::make_unique<MemoryPreferenceStore>();
+        plain_ = ownedPlain_.get();
+        encrypted_ = ownedEncrypted_.get();
+    }
     if (!wallClock_) {
         auto clock = std::make_unique<ManualWallClock>(defaultStartTime());
         if (!trustedClock_) trustedClock_ = std::make_unique<ManualTrustedClock>(*clock);

@@ -21,6 +21,7 @@
 #include "platform/engine/scheduler.h"
 #include "platform/engine/templates.h"
 #include "platform/profile/preference_store.h"
+#include "platform/profile/profile_database.h"
 #include "platform/room/room_client.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
@@ -41,6 +42,9 @@ inline constexpr std::int64_t kFixedStepMicros = 20'000;
 struct DeviceParts {
     std::string name = "device";
     std::uint64_t seed = 1;
+    // The device's profile file; when given, its two halves are the device's stores.
+    std::unique_ptr<ProfileDatabase> profile;
+    // Otherwise these stores (in memory when empty).
     std::unique_ptr<PreferenceStore> plain;
     std::unique_ptr<PreferenceStore> encrypted;
     std::unique_ptr<WallClock> wallClock;
@@ -82,6 +86,8 @@ public:
     Input& input() { return input_; }
     PreferenceStore& plainPrefs() { return *plain_; }
     PreferenceStore& encryptedPrefs() { return *encrypted_; }
+    // The profile file behind the two halves, or null when the device keeps its profile in memory.
+    ProfileDatabase* profileDatabase() { return database_.get(); }
     WallClock& wallClock() { return *wallClock_; }
     TrustedClock& trustedClock() { return *trustedClock_; }
     RoomClient& room() { return *room_; }
@@ -159,8 +165,11 @@ private:
     Random random_;
     Log log_;
     Input input_;
-    std::unique_ptr<PreferenceStore> plain_;
-    std::unique_ptr<PreferenceStore> encrypted_;
+    std::unique_ptr<ProfileDatabase> database_;
+    std::unique_ptr<PreferenceStore> ownedPlain_;
+    std::unique_ptr<PreferenceStore> ownedEncrypted_;
+    PreferenceStore* plain_ = nullptr;
+    PreferenceStore* encrypted_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<TrustedClock> trustedClock_;
     std::unique_ptr<ManualWallClock> fallbackClock_;  // what a stand-in trusted clock reads

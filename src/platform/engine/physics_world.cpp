@@ -54,14 +54,20 @@ Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 WorldShape makeShape(const ColliderDesc& d) {
     WorldShape s;
     s.shape = d.shape;
-    s.center = d.pose.position + d.pose.rotation * scale(d.center, d.pose.scale);
+    // The rotation's matrix columns are the turned right, up and forward axes.
+    const Quat& q = d.pose.rotation;
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    s.axes[0] = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
+    s.axes[1] = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
+    s.axes[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
+    Vec3 c = scale(d.center, d.pose.scale);
+    s.center = d.pose.position + s.axes[0] * c.x + s.axes[1] * c.y + s.axes[2] * c.z;
     if (d.shape == ColliderShape::Sphere) {
         Vec3 sc = absVec(d.pose.scale);
         s.radius = std::fabs(d.radius) * std::max({sc.x, sc.y, sc.z});
     } else {
-        s.axes[0] = d.pose.rotation * Vec3::right();
-        s.axes[1] = d.pose.rotation * Vec3::up();
-        s.axes[2] = d.pose.rotation * Vec3::forward();
         s.half = absVec(scale(d.size, d.pose.scale)) * 0.5f;
     }
     return s;
@@ -121,41 +127,66 @@ float sphereBox(const WorldShape& s, const WorldShape& box, Vec3& normal) {
 }
 
 float boxBox(const WorldShape& a, const WorldShape& b, Vec3& normal, float giveUpBelow) {
-    Vec3 t = a.center - b.center;
-    float best = std::numeric_limits<float>::max();
-    Vec3 bestAxis = Vec3::up();
-    auto test = [&](Vec3 axis, float preference) {
-        float ra = 0, rb = 0;
-        for (int i = 0; i < 3; ++i) {
-            ra += component(a.half, i) * std::fabs(dot(a.axes[i], axis));
-            rb += component(b.half, i) * std::fabs(dot(b.axes[i], axis));
+    // Separating axes, all expressed in a's frame: a's three faces, b's three faces and the nine
+    // edge-edge crossings. The axis of least overlap is the way out.
+    float r[3][3], ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = dot(a.axes[i], b.axes[j]);
+            ar[i][j] = std::fabs(r[i][j]) + 1e-6f;  // keeps near-parallel edges from misleading
         }
-        float s = dot(t, axis);
-        float overlap = ra + rb - std::fabs(s);
+    Vec3 d = b.center - a.center;
+    float t[3] = {dot(d, a.axes[0]), dot(d, a.axes[1]), dot(d, a.axes[2])};
+    float ha[3] = {a.half.x, a.half.y, a.half.z};
+    float hb[3] = {b.half.x, b.half.y, b.half.z};
+
+    float best = std::numeric_limits<float>::max();
+    int bestKind = 0, bestI = 0, bestJ = 0;  // kind 0: a's face, 1: b's face, 2: edge pair
+    float bestSign = 1.0f;
+    auto consider = [&](float overlap, float s, int kind, int i, int j, float preference) {
         if (overlap < giveUpBelow) {
             best = overlap;
             return false;
         }
-        // Face axes win ties with edge axes so resting boxes get flat normals.
+        // Face axes win near-ties with edge axes so resting boxes get flat normals.
         if (overlap + preference < best) {
             best = overlap;
-            bestAxis = axis * sign(s);
+            bestKind = kind;
+            bestI = i;
+            bestJ = j;
+            bestSign = s > 0.0f ? -1.0f : 1.0f;  // a moves away from b
         }
         return true;
     };
-    for (int i = 0; i < 3; ++i)
-        if (!test(a.axes[i], 0.0f)) return best;
-    for (int i = 0; i < 3; ++i)
-        if (!test(b.axes[i], 0.0f)) return best;
     for (int i = 0; i < 3; ++i) {
+        float rb = hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2];
+        if (!consider(ha[i] + rb - std::fabs(t[i]), t[i], 0, i, 0, 0.0f)) return best;
+    }
+    for (int j = 0; j < 3; ++j) {
+        float ra = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j];
+        float s = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (!consider(ra + hb[j] - std::fabs(s), s, 1, 0, j, 0.0f)) return best;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
-            Vec3 axis = cross(a.axes[i], b.axes[j]);
-            float len = axis.length();
-            if (len < 1e-5f) continue;  // parallel edges: already covered by the face axes
-            if (!test(axis / len, 1e-4f)) return best;
+            float len2 = 1.0f - r[i][j] * r[i][j];
+            if (len2 < 1e-8f) continue;  // parallel edges: the face axes already cover them
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+            float rb = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            float s = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            float inv = 1.0f / std::sqrt(len2);
+            if (!consider((ra + rb - std::fabs(s)) * inv, s, 2, i, j, 1e-4f)) return best;
         }
     }
-    normal = bestAxis;
+    if (bestKind == 0) {
+        normal = a.axes[bestI] * bestSign;
+    } else if (bestKind == 1) {
+        normal = b.axes[bestJ] * bestSign;
+    } else {
+        normal = cross(a.axes[bestI], b.axes[bestJ]).normalized() * bestSign;
+    }
     return best;
 }
 
@@ -230,8 +261,11 @@ bool clipSlab(float o, float d, float lo, float hi, float& t0, float& t1) {
 // as one flat list per build (cell starts plus entries) so rebuilding reuses its memory.
 class UniformGrid {
 public:
+    // At most cellsPerItem cells per item (and never fewer than 64): wide, sparse worlds get
+    // bigger cells rather than many empty ones.
     template <typename BoundsOf>
-    void build(const std::vector<std::uint32_t>& items, BoundsOf&& bounds, float preferredCell) {
+    void build(const std::vector<std::uint32_t>& items, BoundsOf&& bounds, float preferredCell,
+               float cellsPerItem) {
         nx_ = nz_ = 0;
         entries_.clear();
         if (items.empty()) return;
@@ -246,8 +280,7 @@ public:
         }
         float width = std::max(maxX - minX, 1e-3f);
         float depth = std::max(maxZ - minZ, 1e-3f);
-        // A few cells per item at most: wide, sparse worlds get bigger cells instead of empty ones.
-        float maxCells = std::max(64.0f, 4.0f * static_cast<float>(items.size()));
+        float maxCells = std::max(64.0f, cellsPerItem * static_cast<float>(items.size()));
         float cell = std::max(preferredCell, std::sqrt(width * depth / maxCells));
         nx_ = std::max(1, static_cast<int>(width / cell) + 1);
         nz_ = std::max(1, static_cast<int>(depth / cell) + 1);
@@ -276,17 +309,21 @@ public:
         // Filled backwards so each cell lists its items in ascending order.
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             std::uint32_t item = *it;
-            forCells(bounds(item), [&](std::size_t c) { entries_[--start_[c]] = item; });
+            const Aabb& b = bounds(item);
+            forCells(b, [&](std::size_t c) { entries_[--start_[c]] = {b, item}; });
         }
     }
 
+    // Visits every item whose box, as it was at the build, overlaps `box` (an item spanning
+    // several cells may be visited more than once).
     template <typename F>
     void query(const Aabb& box, F&& visit) const {
         if (nx_ == 0 || box.max.x < minX_ || box.min.x > maxX_ || box.max.z < minZ_ ||
             box.min.z > maxZ_)
             return;
         forCells(box, [&](std::size_t c) {
-            for (std::uint32_t e = start_[c]; e < start_[c + 1]; ++e) visit(entries_[e]);
+            for (std::uint32_t e = start_[c]; e < start_[c + 1]; ++e)
+                if (overlaps(box, entries_[e].box)) visit(entries_[e].item);
         });
     }
 
@@ -307,10 +344,15 @@ private:
         return std::clamp(static_cast<int>((z - minZ_) * inv_), 0, nz_ - 1);
     }
 
+    // Boxes are copied next to their items so a query reads one contiguous run per cell.
+    struct Entry {
+        Aabb box;
+        std::uint32_t item;
+    };
     int nx_ = 0, nz_ = 0;
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, inv_ = 1;
     std::vector<std::uint32_t> start_;
-    std::vector<std::uint32_t> entries_;
+    std::vector<Entry> entries_;
 };
 
 struct PhysicsWorld::Impl {
@@ -351,14 +393,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeColliders;
     std::vector<BodySlot> bodies;
     std::vector<std::uint32_t> freeBodies;
-    float cellSize = 8.0f;
+    float cellSize = 2.0f;
 
     // Colliders without a body sit in a grid rebuilt only when one of them changes.
     mutable UniformGrid staticGrid;
     mutable std::vector<std::uint32_t> staticItems;
     mutable bool staticDirty = true;
-    // Colliders on bodies, sorted by body, and their grid, rebuilt every step.
+    // Enabled colliders on bodies, sorted by body, rebuilt when one is added, removed, enabled,
+    // disabled or moved to another body; their grid is rebuilt every step.
     std::vector<std::uint32_t> dynamic;
+    bool dynamicDirty = true;
     UniformGrid dynamicGrid;
 
     std::vector<Pair> previous;
@@ -389,10 +433,15 @@ struct PhysicsWorld::Impl {
         c.shape = makeShape(c.desc);
         c.aabb = boundsOf(c.shape);
     }
-    // A change to a collider that is, or is about to be, static means the static grid is stale.
+    // A change to a collider that is, or is about to be, static means the static grid is stale;
+    // one on a body means the list of moving colliders is.
     void touched(const ColliderSlot& c) {
         if (c.inStaticGrid || (c.alive && c.desc.enabled && c.body < 0)) staticDirty = true;
     }
+    void regrouped(const ColliderSlot& c) {
+        if (c.body >= 0) dynamicDirty = true;
+    }
+    void rebuildDynamicList();
 
     std::uint32_t nextMark() const {
         if (++seenMark == 0) {
@@ -415,14 +464,16 @@ struct PhysicsWorld::Impl {
             c.inStaticGrid = c.alive && c.desc.enabled && c.body < 0;
             if (c.inStaticGrid) staticItems.push_back(s);
         }
+        // Built rarely and queried every step: fine cells pay off.
         staticGrid.build(staticItems, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
-                         cellSize);
+                         cellSize, 16.0f);
         staticDirty = false;
     }
 
     void buildDynamicGrid() {
+        // Built every step or more: kept coarse so building stays cheap.
         dynamicGrid.build(dynamic, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
-                          cellSize);
+                          cellSize, 4.0f);
     }
 
     // Moves a body and the colliders on it.
@@ -441,7 +492,8 @@ struct PhysicsWorld::Impl {
         for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
             ColliderSlot& c = colliders[dynamic[b.firstCollider + i]];
             c.desc.pose.position = b.state.position + b.state.rotation * c.localPosition;
-            c.desc.pose.rotation = (b.state.rotation * c.localRotation).normalized();
+            // Unit times unit stays unit up to rounding, and the glue sets fresh poses each step.
+            c.desc.pose.rotation = b.state.rotation * c.localRotation;
             refreshShape(c);
         }
     }
@@ -503,6 +555,7 @@ void PhysicsWorld::removeBody(BodyId id) {
     m.freeBodies.push_back(slotOf(id));
     for (auto& c : m.colliders) {
         if (c.alive && c.desc.body == id) {
+            m.regrouped(c);
             c.desc.body = kNoBody;
             c.body = -1;
             m.touched(c);
@@ -554,6 +607,7 @@ ColliderId PhysicsWorld::addCollider(const ColliderDesc& desc) {
     if (c.body < 0) c.desc.body = kNoBody;
     m.refreshShape(c);
     m.touched(c);
+    m.regrouped(c);
     return makeId(slot, c.generation);
 }
 
@@ -562,6 +616,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     Impl::ColliderSlot* c = m.liveCollider(id);
     if (!c) return;
     m.touched(*c);
+    m.regrouped(*c);
     c->alive = false;
     m.freeColliders.push_back(slotOf(id));
 }
@@ -592,6 +647,7 @@ void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
     m.touched(*c);
     c->desc.enabled = enabled;
     m.touched(*c);
+    m.regrouped(*c);
 }
 
 void PhysicsWorld::setTrigger(ColliderId id, bool isTrigger) {
@@ -625,9 +681,11 @@ void PhysicsWorld::setBody(ColliderId id, BodyId bodyId) {
     Impl::ColliderSlot* c = m.liveCollider(id);
     if (!c) return;
     m.touched(*c);
+    m.regrouped(*c);
     c->body = m.bodySlotOf(bodyId);
     c->desc.body = c->body < 0 ? kNoBody : bodyId;
     m.touched(*c);
+    m.regrouped(*c);
 }
 
 void PhysicsWorld::setOwner(ColliderId id, std::uint64_t owner) {
@@ -635,6 +693,25 @@ void PhysicsWorld::setOwner(ColliderId id, std::uint64_t owner) {
 }
 
 // ---- The step -------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::rebuildDynamicList() {
+    if (!dynamicDirty) return;
+    dynamic.clear();
+    for (std::uint32_t s = 0; s < colliders.size(); ++s) {
+        const auto& c = colliders[s];
+        if (c.alive && c.desc.enabled && c.body >= 0) dynamic.push_back(s);
+    }
+    std::sort(dynamic.begin(), dynamic.end(), [&](std::uint32_t l, std::uint32_t r) {
+        int bl = colliders[l].body, br = colliders[r].body;
+        return bl != br ? bl < br : l < r;
+    });
+    for (auto& b : bodies) b.colliderCount = 0;
+    for (std::uint32_t i = 0; i < dynamic.size(); ++i) {
+        auto& b = bodies[static_cast<std::size_t>(colliders[dynamic[i]].body)];
+        if (b.colliderCount++ == 0) b.firstCollider = i;
+    }
+    dynamicDirty = false;
+}
 
 void PhysicsWorld::Impl::integrate(float dt, Vec3 gravity, const Terrain* terrain) {
     for (BodySlot& b : bodies) {
@@ -692,7 +769,7 @@ bool PhysicsWorld::Impl::pushOut() {
         staticGrid.query(a.aabb, [&](std::uint32_t s) {
             if (!firstVisit(s, mark)) return;
             ColliderSlot& other = colliders[s];
-            if (other.desc.isTrigger || !overlaps(a.aabb, other.aabb)) return;
+            if (other.desc.isTrigger) return;
             resolve(other, nullptr);
         });
         mark = nextMark();
@@ -752,35 +829,28 @@ void PhysicsWorld::step(float dt) {
     events_.clear();
     m.rebuildStaticGrid();
 
-    // The colliders that move with bodies, grouped by body, and where each sits on its body.
-    m.dynamic.clear();
-    for (std::uint32_t s = 0; s < m.colliders.size(); ++s) {
-        const auto& c = m.colliders[s];
-        if (c.alive && c.desc.enabled && c.body >= 0) m.dynamic.push_back(s);
-    }
-    std::sort(m.dynamic.begin(), m.dynamic.end(), [&](std::uint32_t l, std::uint32_t r) {
-        int bl = m.colliders[l].body, br = m.colliders[r].body;
-        return bl != br ? bl < br : l < r;
-    });
-    for (auto& b : m.bodies) b.colliderCount = 0;
-    for (std::uint32_t i = 0; i < m.dynamic.size(); ++i) {
-        auto& c = m.colliders[m.dynamic[i]];
-        auto& b = m.bodies[static_cast<std::size_t>(c.body)];
-        if (b.colliderCount++ == 0) b.firstCollider = i;
-        Quat inv = b.state.rotation.normalized().inverse();
-        c.localPosition = inv * (c.desc.pose.position - b.state.position);
-        c.localRotation = inv * c.desc.pose.rotation;
+    m.rebuildDynamicList();
+    // Where each moving collider sits on its body, from the poses the glue has just set.
+    for (auto& b : m.bodies) {
+        if (!b.alive || b.colliderCount == 0) continue;
+        b.state.rotation = b.state.rotation.normalized();
+        Quat inv = b.state.rotation.inverse();
+        for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
+            auto& c = m.colliders[m.dynamic[b.firstCollider + i]];
+            c.localPosition = inv * (c.desc.pose.position - b.state.position);
+            c.localRotation = inv * c.desc.pose.rotation;
+        }
     }
 
     m.integrate(dt, gravity_, terrain_);
 
+    m.buildDynamicGrid();
     for (int i = 0; i < kPushIterations; ++i) {
-        m.buildDynamicGrid();
         if (!m.pushOut()) break;
         for (auto& b : m.bodies)
             if (b.alive) m.standOnTerrain(terrain_, b);
+        m.buildDynamicGrid();
     }
-    m.buildDynamicGrid();
     m.findContacts();
 
     // Compare with the last step: both sorted, so one merge gives every event in order.

@@ -102,6 +102,9 @@ public:
     const std::string* nameAt(int buildIndex) const;
     const SceneBuilder* builder(std::string_view name) const;
     std::size_t size() const { return entries_.size(); }
+    // How much of a scene's data is available, 0..1. The game's scenes are built into it, so a scene
+    // in the catalogue is always wholly there; an index outside it reads 0.
+    float loadProgress(int buildIndex) const { return nameAt(buildIndex) ? 1.0f : 0.0f; }
 
 private:
     struct Entry {

@@ -1,0 +1,146 @@
+#include "profile/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "profile/device_profile.h"
+#include "profile/profile_check.h"
+
+namespace fw::game {
+
+using platform::Label;
+
+namespace {
+constexpr const char* kNextScene = "Connect";
+constexpr const char* kOnboardingScene = "StoryIntro";
+constexpr const char* kResetScene = "Reset";
+constexpr float kLoadNextDelay = 4.0f;
+
+constexpr const char* kProblemTitle = "Your saved game could not be read";
+constexpr const char* kProblemBody = "Part of it was changed or damaged outside the game, so it can't be trusted.";
+constexpr const char* kProblemHint = "Press Start again to begin a new game on this device.";
+
+void setLabel(const platform::Ref<platform::Object>& o, const std::string& text) {
+    if (!o) return;
+    o->setActive(true);
+    if (auto* label = o->getInChildren<Label>(true)) label->text = text;
+}
+
+std::string twelveDigits(std::int32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%012d", n);
+    return buf;
+}
+}  // namespace
+
+// --- Preloader --------------------------------------------------------------------------------------
+
+void Preloader::describe(platform::Operations<Preloader>& ops) {
+    ops.field("progressLabel", &Preloader::progressLabel);
+}
+
+void Preloader::update() {
+    auto& catalog = device().catalog();
+    float next = catalog.loadProgress(1), after = catalog.loadProgress(2);
+    if (next >= 1 && after >= 1) device().loadScene(1);
+    if (progressLabel)
+        if (auto* label = progressLabel->get<Label>())
+            label->text = "Loading: " + std::to_string(static_cast<int>(after * 100)) + "%";
+}
+
+// --- StartUp ------------------------------------------------------------------------------------------
+
+void StartUp::describe(platform::Operations<StartUp>& ops) {
+    ops.bind("LoadNext", &StartUp::LoadNext);
+    ops.bind("StartAgain", &StartUp::StartAgain);
+    ops.field("problemTitle", &StartUp::problemTitle);
+    ops.field("problemBody", &StartUp::problemBody);
+    ops.field("problemHint", &StartUp::problemHint);
+    ops.field("startAgainButton", &StartUp::startAgainButton);
+}
+
+void StartUp::start() {
+    platform::Device& d = device();
+    Profile profile = profileOf(d);
+
+    invoke("LoadNext", kLoadNextDelay);
+    d.log().info("Over13 Init: " + std::to_string(profile.getInt("Over13")));
+    profile.setInt("Release", 1);
+    if (!profile.has("ID")) {
+        std::int32_t drawn = std::abs(d.random().range(0, 1000000000));
+        profile.setText("ID", twelveDigits(drawn));
+    }
+    if (!profile.has("MusicOn")) profile.setInt("MusicOn", 1);
+    profile.setInt("DebugHide", profile.getInt("Release") != 0 ? 1 : 0);
+    profile.setInt("MaxQuests", 60);
+    d.log().info(std::string("Rewarded adverts supported on ") +
+                 std::string(platform::platformKindName(d.application().platform())) + ": yes");
+}
+
+void StartUp::LoadNext() {
+    platform::Device& d = device();
+    Profile profile = profileOf(d);
+    if (!profile.has("PlayerName")) {
+        d.loadScene(kOnboardingScene);
+        return;
+    }
+    if (!profileIntact()) return;
+    d.log().info("Over13 Init just before load: " + std::to_string(profile.getInt("Over13")));
+    d.loadScene(kNextScene);
+}
+
+bool StartUp::profileIntact() {
+    platform::Device& d = device();
+    platform::ProfileDatabase* database = d.profileDatabase();
+    if (!database) return true;  // a profile kept in memory cannot be changed behind the game
+    auto failing = checkProfile(*database);
+    if (failing && failing->empty()) return true;
+    std::string what = failing ? "" : failing.error();
+    if (failing)
+        for (const auto& key : *failing) what += (what.empty() ? "" : ", ") + key;
+    d.log().error("The profile failed its check (" + what + "); start-up stops here.");
+    setLabel(problemTitle, kProblemTitle);
+    setLabel(problemBody, kProblemBody);
+    setLabel(problemHint, kProblemHint);
+    if (startAgainButton) startAgainButton->setActive(true);
+    return false;
+}
+
+void StartUp::StartAgain() { device().loadScene(kResetScene); }
+
+// --- Splash -------------------------------------------------------------------------------------------
+
+void Splash::describe(platform::Operations<Splash>& ops) {
+    ops.bind("MoveSplash", &Splash::MoveSplash);
+    ops.bind("MoveSplash2", &Splash::MoveSplash2);
+    ops.field("transition", &Splash::transition);
+}
+
+void Splash::start() {
+    if (transition) transition->sendMessage("In3");
+}
+
+void Splash::MoveSplash() {
+    if (transition) {
+        transition->sendMessage("Out1");
+        transition->sendMessage("Out2");
+    }
+    invoke("MoveSplash2", 1.5f);
+}
+
+void Splash::MoveSplash2() {
+    if (transition) transition->sendMessage("In3");
+}
+
+// --- ProfileReset -------------------------------------------------------------------------------------
+
+void ProfileReset::start() {
+    platform::Device& d = device();
+    d.plainPrefs().deleteAll();
+    d.encryptedPrefs().deleteAll();
+    d.loadScene("Initialise");
+}
+
+}  // namespace fw::game

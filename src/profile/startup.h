@@ -1,0 +1,70 @@
+#pragma once
+// The components that run before any menu: the preloader of the first scene, the start-up of
+// "Initialise" (first-run and every-start profile values, then onboarding or the menu), its splash
+// panels, and the reset scene that erases the profile and starts over.
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/ui.h"
+
+namespace fw::game {
+
+// The build's first scene: waits until the next scenes are available, showing how far they are.
+class Preloader : public platform::Behaviour<Preloader> {
+public:
+    FW_COMPONENT(Preloader)
+    static void describe(platform::Operations<Preloader>& ops);
+
+    void update() override;
+
+    // The progress label ("Loading: 100%"), drawn in the preloader's text style.
+    platform::Ref<platform::Object> progressLabel;
+};
+
+// "Initialise": writes the values every start needs and, 4 s later, leaves for onboarding or the
+// menu, unless the profile fails its tamper check.
+class StartUp : public platform::Behaviour<StartUp> {
+public:
+    FW_COMPONENT(StartUp)
+    static void describe(platform::Operations<StartUp>& ops);
+
+    void start() override;
+
+    void LoadNext();
+    // Bound to the start-again button shown when the profile fails its check.
+    void StartAgain();
+
+    // The three labels that tell the player the saved game failed its check and how to start again.
+    platform::Ref<platform::Object> problemTitle;
+    platform::Ref<platform::Object> problemBody;
+    platform::Ref<platform::Object> problemHint;
+    // Shown with the labels: loads the reset scene.
+    platform::Ref<platform::Object> startAgainButton;
+
+private:
+    bool profileIntact();
+};
+
+// The splash panels of "Initialise".
+class Splash : public platform::Behaviour<Splash> {
+public:
+    FW_COMPONENT(Splash)
+    static void describe(platform::Operations<Splash>& ops);
+
+    void start() override;
+    void MoveSplash();
+    void MoveSplash2();
+
+    // The panel-transition controller whose groups 1 to 3 hold the splash panels.
+    platform::Ref<platform::Object> transition;
+};
+
+// "Reset": erases both halves of the profile and starts the game as on a new device.
+class ProfileReset : public platform::Behaviour<ProfileReset> {
+public:
+    FW_COMPONENT(ProfileReset)
+    void start() override;
+};
+
+}  // namespace fw::game

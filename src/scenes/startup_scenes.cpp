@@ -1,0 +1,62 @@
+// The scenes before any menu: the preloader, "Initialise" with its splash, and the reset scene.
+
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui.h"
+#include "profile/startup.h"
+#include "scenes/game.h"
+
+namespace fw::scenes {
+
+using namespace platform;
+
+namespace {
+Object& label(Scene& scene, std::string name, Rect rect, std::string text, int fontSize, Object* parent = nullptr) {
+    Object& o = scene.create(std::move(name), parent);
+    auto& l = o.add<Label>();
+    l.rect = rect;
+    l.text = std::move(text);
+    l.fontSize = fontSize;
+    return o;
+}
+}  // namespace
+
+void buildPreloader(Scene& scene) {
+    Object& root = scene.create("Preloader");
+    auto& preloader = root.add<game::Preloader>();
+    // 140 x 25 with its top-left corner 70 left of and 12 above the screen's centre.
+    Rect box{kCanvasWidth / 2 - 70, kCanvasHeight / 2 + 12 - 25, 140, 25};
+    preloader.progressLabel = label(scene, "progressLabel", box, "Loading: 0%", 18, &root).ref();
+}
+
+void buildInitialise(Scene& scene) {
+    Object& root = scene.create("StartUp");
+    auto& startUp = root.add<game::StartUp>();
+
+    Object& title = label(scene, "Title", {240, 520, 800, 80}, "Fernwild", 64, &root);
+    (void)title;
+    // The splash panels: groups 1 and 2 leave, group 3 comes in.
+    Object& splash = scene.create("Splash");
+    auto& s = splash.add<game::Splash>();
+    s.transition = splash.ref();
+    label(scene, "Welcome", {240, 300, 800, 60}, "Zevi Zureza is waking up...", 32, &splash);
+
+    // Shown only when the saved game fails its check.
+    Object& problem = scene.create("Problem");
+    startUp.problemTitle = label(scene, "problemTitle", {140, 420, 1000, 60}, "", 36, &problem).ref();
+    startUp.problemBody = label(scene, "problemBody", {140, 340, 1000, 60}, "", 26, &problem).ref();
+    startUp.problemHint = label(scene, "problemHint", {140, 280, 1000, 40}, "", 24, &problem).ref();
+    Object& again = scene.create("startAgainButton", &problem);
+    auto& button = again.add<Button>();
+    button.rect = {540, 180, 200, 60};
+    button.hotkey = "s";
+    button.bind(root.ref(), "StartUp", "StartAgain");
+    label(scene, "Caption", button.rect, "Start again", 28, &again);
+    startUp.startAgainButton = again.ref();
+    for (auto* o : {startUp.problemTitle.get(), startUp.problemBody.get(), startUp.problemHint.get(), &again})
+        o->setActive(false);
+}
+
+void buildReset(Scene& scene) { scene.create("Reset").add<game::ProfileReset>(); }
+
+}  // namespace fw::scenes
