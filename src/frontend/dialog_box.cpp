@@ -1,0 +1,167 @@
+#include "frontend/dialog_box.h"
+
+#include <string_view>
+
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "world/game_state.h"
+
+namespace fw::game {
+
+namespace {
+
+using platform::TextAlignment;
+
+constexpr std::string_view kWorldScene = "Main1";
+
+constexpr float kShowDelay = 0.01f;
+constexpr float kHideDelay = 0.001f;
+
+// Where the body's clipping panel sits (its local position) and how its text is shifted: the world
+// scene lays its dialog out differently from the menus.
+constexpr platform::Vec2 kWorldScrollPosition{379, 100};
+constexpr platform::Vec2 kMenuScrollPosition{0, 24};
+constexpr platform::Vec2 kWorldClipOffset{0, 28};
+constexpr platform::Vec2 kMenuClipOffset{0, -34};
+
+constexpr std::int32_t kOverlayNone = 0;
+constexpr std::int32_t kOverlayDialog = 2;
+
+constexpr std::array<DialogKindStyle, 15> kDialogKinds{{
+    {0, 22, TextAlignment::Center, {}, 0},
+    {1, 32, TextAlignment::Left, {0, 1}, 2},
+    {2, 32, TextAlignment::Center, {2}, 1},
+    {3, 32, TextAlignment::Center, {3, 4}, 2},
+    {7, 32, TextAlignment::Center, {13, 14, 18}, 3},
+    {8, 32, TextAlignment::Center, {7, 8, 18, 16}, 4},
+    {9, 32, TextAlignment::Center, {5, 11}, 2},
+    {10, 32, TextAlignment::Center, {3, 4, 5}, 3},
+    {11, 32, TextAlignment::Center, {6, 7, 8, 9}, 4},
+    {12, 32, TextAlignment::Center, {3, 4}, 2},
+    {13, 32, TextAlignment::Center, {10, 12}, 2},
+    {14, 32, TextAlignment::Center, {6, 7, 17}, 3},
+    {15, 32, TextAlignment::Center, {15, 1}, 2},
+    {16, 32, TextAlignment::Center, {5}, 1},
+    {17, 32, TextAlignment::Center, {18}, 1},
+}};
+
+void hideChildren(platform::Object& parent) {
+    for (std::size_t i = 0; i < parent.childCount(); ++i) parent.child(i)->setActive(false);
+}
+
+}  // namespace
+
+const DialogKindStyle* dialogKindStyle(std::int32_t kind) {
+    for (const auto& style : kDialogKinds)
+        if (style.kind == kind) return &style;
+    return nullptr;
+}
+
+void DialogBox::describe(platform::Operations<DialogBox>& ops) {
+    ops.field("dialogPanel", &DialogBox::dialogPanel);
+    ops.field("titleLabel", &DialogBox::titleLabel);
+    ops.field("subtitleLabel", &DialogBox::subtitleLabel);
+    ops.field("bodyLabel", &DialogBox::bodyLabel);
+    ops.field("iconGroup", &DialogBox::iconGroup);
+    ops.field("buttonGroup", &DialogBox::buttonGroup);
+    ops.field("bodyScrollPanel", &DialogBox::bodyScrollPanel);
+    ops.field("questController", &DialogBox::questController);
+    // What the scenario runner reads.
+    ops.field("shownKind", &DialogBox::shownKind_);
+    ops.field("shownIcon", &DialogBox::shownIcon_);
+    ops.field("shownTitle", &DialogBox::shownTitle_);
+    ops.field("shownSubtitle", &DialogBox::shownSubtitle_);
+    ops.field("shownBody", &DialogBox::shownBody_);
+    ops.field("isOpen", &DialogBox::isOpen_);
+
+    ops.bind("DialogShow", &DialogBox::DialogShow);
+    ops.bind("DialogHide", &DialogBox::DialogHide);
+    ops.bind("GemCostAndIdentify", &DialogBox::GemCostAndIdentify);
+    ops.bind("DialogPanelIn", &DialogBox::DialogPanelIn);
+    ops.bind("DialogPanelOut", &DialogBox::DialogPanelOut);
+}
+
+void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::string& title,
+                           const std::string& subtitle, const std::string& body) {
+    if (inWorldScene() && questController) questController->sendMessage("OutAll");
+    device().state<GameState>().OverlayState = kOverlayDialog;
+
+    if (iconGroup) {
+        hideChildren(*iconGroup);
+        iconGroup->setActive(true);
+        if (icon >= 1)
+            if (auto* shown = iconGroup->child(static_cast<std::size_t>(icon - 1))) shown->setActive(true);
+    }
+
+    const DialogKindStyle* style = dialogKindStyle(kind);
+    if (buttonGroup) {
+        hideChildren(*buttonGroup);
+        buttonGroup->setActive(true);
+        if (style)
+            for (int i = 0; i < style->buttonCount; ++i)
+                if (auto* button = buttonGroup->child(static_cast<std::size_t>(style->buttons[static_cast<std::size_t>(i)])))
+                    button->setActiveWithChildren(true);
+    }
+    if (style && bodyLabel) {
+        bodyLabel->fontSize = style->bodyFontSize;
+        bodyLabel->alignment = style->bodyAlignment;
+    }
+
+    if (titleLabel) titleLabel->text = title;
+    if (subtitleLabel) subtitleLabel->text = subtitle;
+    if (bodyLabel) bodyLabel->text = body;
+
+    shownKind_ = kind;
+    shownIcon_ = icon;
+    shownTitle_ = title;
+    shownSubtitle_ = subtitle;
+    shownBody_ = body;
+    isOpen_ = true;
+
+    // A hide asked for just before must not close this dialog, nor clear the overlay state under it.
+    cancelInvoke("DialogPanelOut");
+    invoke("DialogPanelIn", kShowDelay);
+}
+
+void DialogBox::DialogHide() {
+    if (inWorldScene() && questController) questController->sendMessage("InAll");
+    device().state<GameState>().OverlayState = kOverlayNone;
+    isOpen_ = false;
+    // A dialog shown just before must not appear after it was closed.
+    cancelInvoke("DialogPanelIn");
+    invoke("DialogPanelOut", kHideDelay);
+}
+
+void DialogBox::GemCostAndIdentify(std::int32_t price, const std::string& identifier) {
+    platform::Object* row = buttonGroup ? buttonGroup->child(kCrystalUnlockRow) : nullptr;
+    if (!row) {
+        device().log().error("The dialog box has no crystal-unlock row.");
+        return;
+    }
+    if (platform::Object* priceObject = row->child(1))
+        if (auto* label = priceObject->getInChildren<platform::Label>(true)) label->text = std::to_string(price);
+    if (platform::Object* identifierObject = row->child(2)) identifierObject->setName(identifier);
+}
+
+void DialogBox::DialogPanelIn() {
+    if (dialogPanel) dialogPanel->playIn();
+    if (!bodyScrollPanel) return;
+    const bool world = inWorldScene();
+    platform::Object& panel = bodyScrollPanel->object();
+    const platform::Vec2 at = world ? kWorldScrollPosition : kMenuScrollPosition;
+    panel.setLocalPosition({at.x, at.y, panel.localPosition().z});
+    bodyScrollPanel->clipOffset = world ? kWorldClipOffset : kMenuClipOffset;
+}
+
+void DialogBox::DialogPanelOut() {
+    device().state<GameState>().OverlayState = kOverlayNone;
+    if (dialogPanel) dialogPanel->playOut();
+}
+
+bool DialogBox::inWorldScene() const {
+    const platform::Scene* scene = object().scene();
+    return scene && scene->name() == kWorldScene;
+}
+
+}  // namespace fw::game

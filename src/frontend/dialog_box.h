@@ -1,0 +1,106 @@
+#pragma once
+// The dialog box: the one modal message box of a scene, with an icon, a title, a subtitle, a body
+// text and the buttons its kind calls for. While it is open the avatar stands still.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/ui.h"
+
+namespace fw::game {
+
+// The kinds the game shows. DialogShow takes the number, so kinds outside this list can be shown too.
+enum class DialogKind : std::int32_t {
+    Progress = 0,         // "Loading...": no button
+    LongChoice = 1,       // a long text and a choice: the online rules, mission offers
+    Message = 2,          // information or an error, one button
+    SocialRequest = 3,    // a friend asks to play a mission together
+    Rating = 10,          // the rating request
+    SocialMedia = 11,     // the social-media prompt
+    CrystalUnlock = 15,   // a locked action or area that crystals open
+    NameAccepted = 16,
+    AllMissionsDone = 17,
+};
+
+// Icon 1 is the main mission giver's and icon 5 the vet's; the others are picked by each caller.
+inline constexpr std::int32_t kIconMissionGiver = 1;
+inline constexpr std::int32_t kIconVet = 5;
+inline constexpr int kDialogIconCount = 5;
+inline constexpr int kDialogButtonCount = 19;
+// The button child that offers an unlock for crystals: its child 1 shows the price, the name of its
+// child 2 says what it unlocks.
+inline constexpr int kCrystalUnlockRow = 15;
+
+// How a kind lays out the dialog: the body text's size and alignment and the button children shown.
+struct DialogKindStyle {
+    std::int32_t kind;
+    int bodyFontSize;
+    platform::TextAlignment bodyAlignment;
+    std::array<int, 4> buttons;
+    int buttonCount;
+};
+
+// The style of a kind, or null for a kind with no style (body unchanged, no button).
+const DialogKindStyle* dialogKindStyle(std::int32_t kind);
+
+// The clipping panel around a long body text; its clip offset shifts the text inside it.
+class ScrollPanel : public platform::Behaviour<ScrollPanel, platform::Widget> {
+public:
+    FW_COMPONENT(ScrollPanel)
+
+    platform::Vec2 clipOffset;
+};
+
+class DialogBox : public platform::Behaviour<DialogBox> {
+public:
+    FW_COMPONENT(DialogBox)
+    static void describe(platform::Operations<DialogBox>& ops);
+
+    // Scene references.
+    platform::Ref<platform::PanelAnimation> dialogPanel;
+    platform::Ref<platform::Label> titleLabel;
+    platform::Ref<platform::Label> subtitleLabel;
+    platform::Ref<platform::Label> bodyLabel;
+    platform::Ref<platform::Object> iconGroup;    // icon k is child k - 1
+    platform::Ref<platform::Object> buttonGroup;  // button children 0 to 18
+    platform::Ref<ScrollPanel> bodyScrollPanel;   // optional
+    // The mission controller; set in the world scene only. Its mission widgets make way for a dialog.
+    platform::Ref<platform::Object> questController;
+
+    void DialogShow(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+                    const std::string& body);
+    void show(DialogKind kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+              const std::string& body) {
+        DialogShow(static_cast<std::int32_t>(kind), icon, title, subtitle, body);
+    }
+    void DialogHide();
+    // Fills in the crystal-unlock row of a kind-15 dialog: the price and what the row unlocks.
+    void GemCostAndIdentify(std::int32_t price, const std::string& identifier);
+
+    // What the dialog box last showed, and whether it is open (from DialogShow to DialogHide).
+    std::int32_t shownKind() const { return shownKind_; }
+    std::int32_t shownIcon() const { return shownIcon_; }
+    const std::string& shownTitle() const { return shownTitle_; }
+    const std::string& shownSubtitle() const { return shownSubtitle_; }
+    const std::string& shownBody() const { return shownBody_; }
+    bool isOpen() const { return isOpen_; }
+
+private:
+    // The delayed halves of DialogShow and DialogHide, run by name a moment later.
+    void DialogPanelIn();
+    void DialogPanelOut();
+    bool inWorldScene() const;
+
+    std::int32_t shownKind_ = 0;
+    std::int32_t shownIcon_ = 0;
+    std::string shownTitle_;
+    std::string shownSubtitle_;
+    std::string shownBody_;
+    bool isOpen_ = false;
+};
+
+}  // namespace fw::game
