@@ -2,6 +2,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "frontend/gui_transition.h"
 #include "platform/engine/ui.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
@@ -33,13 +34,21 @@ void buildInitialise(Scene& scene) {
     Object& root = scene.create("StartUp");
     auto& startUp = root.add<game::StartUp>();
 
-    Object& title = label(scene, "Title", {240, 520, 800, 80}, "Fernwild", 64, &root);
-    (void)title;
-    // The splash panels: groups 1 and 2 leave, group 3 comes in.
+    // The splash: groups 1 and 2 are the opening panels (title and tagline), group 3 the greeting
+    // that comes in when the scene starts.
     Object& splash = scene.create("Splash");
-    auto& s = splash.add<game::Splash>();
-    s.transition = splash.ref();
-    label(scene, "Welcome", {240, 300, 800, 60}, "Zevi Zureza is waking up...", 32, &splash);
+    auto& transitions = splash.add<game::GUITransition>();
+    splash.add<game::Splash>().transition = splash.ref();
+    auto panel = [&](const char* name, Rect rect, const char* text, int size, bool shown) -> Ref<PanelAnimation> {
+        Object& p = scene.create(name, &splash);
+        auto& anim = p.add<PanelAnimation>();
+        label(scene, "Text", rect, text, size, &p);
+        if (!shown) anim.setOut();
+        return Ref<PanelAnimation>(&anim);
+    };
+    transitions.group1.push_back(panel("TitlePanel", {240, 520, 800, 80}, "Fernwild", 64, true));
+    transitions.group2.push_back(panel("TaglinePanel", {240, 450, 800, 40}, "A dinosaur island adventure", 28, true));
+    transitions.group3.push_back(panel("GreetingPanel", {240, 300, 800, 60}, "Zevi Zureza is waking up...", 32, false));
 
     // Shown only when the saved game fails its check.
     Object& problem = scene.create("Problem");
