@@ -7,6 +7,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "scenes/game.h"
+#include "social/device_word_lists.h"
 
 namespace fw::scenes {
 namespace {
@@ -45,6 +46,14 @@ TEST(StartUp, FirstRunWritesItsValuesAndGoesToOnboardingAfterFourSeconds) {
     EXPECT_EQ(sealed.getInt("DebugHide"), 1);
     EXPECT_EQ(plain.getInt("MaxQuests"), 60);
     EXPECT_FALSE(plain.hasKey("Release"));
+}
+
+TEST(InstallGame, LoadsTheWordListsOnceForTheDevice) {
+    auto d = gameDevice();
+    const auto* lists = game::wordListsOf(*d);
+    ASSERT_NE(lists, nullptr) << d->log().lines().back().text;
+    EXPECT_EQ(lists->filter.list().entries().size(), 130u);
+    EXPECT_EQ(lists->ban.list().entries().size(), 65u);
 }
 
 TEST(StartUp, LaterRunKeepsIdentityAndMusicChoiceAndGoesToTheMenu) {
