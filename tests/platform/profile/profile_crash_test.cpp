@@ -1,0 +1,94 @@
+// The game can be killed at any moment. A child process writes keys of both halves in a loop and
+// reports each set that returned; it is killed with SIGKILL at random moments, over and over. After
+// each kill the profile must open, pass its check and hold every reported write.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include "platform/profile/profile_database.h"
+#include "platform/profile/profile_test_support.h"
+
+namespace fw::platform {
+namespace {
+
+using fw::testing::openOrThrow;
+using fw::testing::TempFolder;
+using fw::testing::testSettings;
+
+constexpr int kSlots = 40;  // keys are reused, so the profile stays the size a real one has
+
+std::string slotKey(std::int32_t n) { return "Slot" + std::to_string(n % kSlots); }
+
+[[noreturn]] void writeUntilKilled(const std::filesystem::path& folder, std::int32_t first, int report) {
+    auto db = ProfileDatabase::open(testSettings(folder));
+    if (!db) _exit(3);
+    for (std::int32_t n = first;; ++n) {
+        ProfileHalfStore& half = n % 2 == 0 ? (*db)->plain() : (*db)->encrypted();
+        if (!half.store(slotKey(n), n)) _exit(4);
+        if (!(*db)->plain().store("LastWrite", n)) _exit(4);
+        if (!(*db)->encrypted().store("LastSealedWrite", n)) _exit(4);
+        if (::write(report, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(5);
+    }
+}
+
+TEST(ProfileCrash, EveryReturnedSetSurvivesTheGameBeingKilled) {
+    TempFolder dir;
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<int> delayMicros(0, 15000);
+    std::int32_t next = 0;
+    int rounds = 0, roundsWithWrites = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+
+    while (rounds < 150 && (rounds < 10 || std::chrono::steady_clock::now() < deadline)) {
+        ++rounds;
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            writeUntilKilled(dir.path(), next, pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status);
+
+        std::int32_t lastReported = next - 1, n = 0;
+        while (read(pipeEnds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastReported = n;
+        close(pipeEnds[0]);
+
+        auto opened = ProfileDatabase::open(testSettings(dir.path()));
+        ASSERT_TRUE(opened) << "round " << rounds << ": " << opened.error();
+        auto& db = **opened;
+        auto failing = db.check();
+        ASSERT_TRUE(failing);
+        EXPECT_TRUE(failing->empty()) << "round " << rounds << ": " << (*failing)[0];
+        if (lastReported >= next) {
+            ++roundsWithWrites;
+            EXPECT_GE(db.plain().getInt("LastWrite", -1), lastReported);
+            EXPECT_GE(db.encrypted().getInt("LastSealedWrite", -1), lastReported);
+            // Each slot holds its latest reported write, or a later one that was not yet reported.
+            for (std::int32_t k = std::max(next, lastReported - kSlots + 1); k <= lastReported; ++k) {
+                const ProfileHalfStore& half = k % 2 == 0 ? db.plain() : db.encrypted();
+                std::int32_t stored = half.getInt(slotKey(k), -1);
+                EXPECT_GE(stored, k) << "round " << rounds << ", write " << k << " was lost";
+                EXPECT_EQ(stored % kSlots, k % kSlots);
+            }
+        }
+        next = std::max(lastReported + 1, db.plain().getInt("LastWrite", -1) + 1);
+    }
+    EXPECT_GE(roundsWithWrites, rounds / 3) << "too few kills landed while writing";
+}
+
+}  // namespace
+}  // namespace fw::platform
