@@ -212,7 +212,8 @@ Quat slerpUnclamped(Quat a, Quat b, float t) {
     }
     float wa, wb;
     if (d > 0.9995f) {
-        // Nearly the same rotation: the sine ratio is ill-conditioned, a straight blend is exact enough.
+        // Nearly the same rotation: the sine ratio is ill-conditioned and a straight blend is
+        // exact enough.
         wa = 1.0f - t;
         wb = t;
     } else {

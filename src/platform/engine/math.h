@@ -163,7 +163,8 @@ constexpr float quatDot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b
 // Spherical interpolation the short way round at constant angular speed; t is clamped to 0..1.
 Quat slerp(Quat a, Quat b, float t);
 Quat slerpUnclamped(Quat a, Quat b, float t);
-// Component-wise blend the short way round, then normalised: cheaper than slerp, not constant speed.
+// Component-wise blend the short way round, then normalised: cheaper than slerp, but not at a
+// constant speed.
 // t is clamped to 0..1. lerp is the same operation under its usual name.
 Quat nlerp(Quat a, Quat b, float t);
 inline Quat lerp(Quat a, Quat b, float t) { return nlerp(a, b, t); }

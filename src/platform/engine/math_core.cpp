@@ -32,17 +32,23 @@ Vec3 Quat::eulerAngles() const {
         return r;
     };
     float sinPitch = 2.0f * (w * x - y * z);
+    // The second row of the rotation is (cos p sin r, cos p cos r, -sin p): its first two entries
+    // give cos p, so the pitch comes from atan2 and stays accurate right up to the vertical.
+    float m10 = 2.0f * (x * y + w * z);
+    float m11 = 1.0f - 2.0f * (x * x + z * z);
+    float cosPitch = std::sqrt(m10 * m10 + m11 * m11);
     float pitch, yaw, roll;
-    if (std::fabs(sinPitch) >= 0.9999f) {
-        // Looking straight up or down, yaw and roll turn about the same axis: all of it is yaw.
-        // The row of the rotation that stays well defined there is the first one.
+    if (cosPitch < 1e-3f) {
+        // Looking straight up or down (within about 0.06 degrees, where floats can no longer
+        // tell yaw from roll), both turn about the same axis: all of it is yaw. The row of the
+        // rotation that stays well defined there is the first one.
         pitch = std::copysign(90.0f, sinPitch);
         yaw = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
         roll = 0;
     } else {
-        pitch = std::asin(sinPitch) * kRad2Deg;
+        pitch = std::atan2(sinPitch, cosPitch) * kRad2Deg;
         yaw = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y)) * kRad2Deg;
-        roll = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * kRad2Deg;
+        roll = std::atan2(m10, m11) * kRad2Deg;
     }
     return {wrap(pitch), wrap(yaw), wrap(roll)};
 }

@@ -14,7 +14,8 @@ void NavigationAgent::warp(Vec3 position) {
 }
 
 bool NavigationAgent::setDestination(Vec3 target) {
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
     destination_ = target;
     pending_ = true;
     return true;

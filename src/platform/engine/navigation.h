@@ -24,7 +24,7 @@ public:
     float acceleration = 8.0f;     // m/s^2, for speeding up and braking
     float stoppingDistance = 0.0f; // arrives when this close to the destination
     bool autoBraking = true;       // slow down so as to stop at the stopping distance
-    bool isStopped = false;        // holds the agent (it brakes to a halt) without dropping its path
+    bool isStopped = false;        // brakes the agent to a halt but keeps its path
 
     // Places the agent without walking; drops any path.
     void warp(Vec3 position);

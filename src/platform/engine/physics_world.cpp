@@ -259,14 +259,22 @@ bool clipSlab(float o, float d, float lo, float hi, float& t0, float& t1) {
 
 // ---- The broad phase: a uniform grid on the ground plane (x, z) over a set of colliders, stored
 // as one flat list per build (cell starts plus entries) so rebuilding reuses its memory.
+//
+// Spanning placement lists an item in every cell its box touches: right for the scenery, where a
+// few huge volumes sit among many small ones and the grid is rebuilt rarely. Centre placement lists
+// each item once, in the cell of its centre, and widens every query by the largest half size: far
+// cheaper to rebuild every step for the moving colliders, which are all of a similar, small size.
+enum class GridPlacement : std::uint8_t { Spanning, Centre };
+
 class UniformGrid {
 public:
     // At most cellsPerItem cells per item (and never fewer than 64): wide, sparse worlds get
     // bigger cells rather than many empty ones.
     template <typename BoundsOf>
     void build(const std::vector<std::uint32_t>& items, BoundsOf&& bounds, float preferredCell,
-               float cellsPerItem) {
+               float cellsPerItem, GridPlacement placement) {
         nx_ = nz_ = 0;
+        reachX_ = reachZ_ = 0;
         entries_.clear();
         if (items.empty()) return;
         float minX = std::numeric_limits<float>::max(), minZ = minX;
@@ -277,7 +285,10 @@ public:
             minZ = std::min(minZ, b.min.z);
             maxX = std::max(maxX, b.max.x);
             maxZ = std::max(maxZ, b.max.z);
+            reachX_ = std::max(reachX_, 0.5f * (b.max.x - b.min.x));
+            reachZ_ = std::max(reachZ_, 0.5f * (b.max.z - b.min.z));
         }
+        if (placement == GridPlacement::Spanning) reachX_ = reachZ_ = 0;
         float width = std::max(maxX - minX, 1e-3f);
         float depth = std::max(maxZ - minZ, 1e-3f);
         float maxCells = std::max(64.0f, cellsPerItem * static_cast<float>(items.size()));
@@ -296,8 +307,18 @@ public:
         inv_ = 1.0f / cell;
         std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
         start_.assign(cells + 1, 0);
-        for (std::uint32_t item : items) {
-            forCells(bounds(item), [&](std::size_t c) { ++start_[c]; });
+        if (placement == GridPlacement::Centre) {
+            cellOf_.resize(items.size());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const Aabb& b = bounds(items[i]);
+                std::size_t c = cellIndex(cellX(0.5f * (b.min.x + b.max.x)),
+                                          cellZ(0.5f * (b.min.z + b.max.z)));
+                cellOf_[i] = static_cast<std::uint32_t>(c);
+                ++start_[c];
+            }
+        } else {
+            for (std::uint32_t item : items)
+                forCells(rangeOf(bounds(item)), [&](std::size_t c) { ++start_[c]; });
         }
         std::uint32_t total = 0;
         for (std::size_t c = 0; c < cells; ++c) {
@@ -307,42 +328,58 @@ public:
         start_[cells] = total;
         entries_.resize(total);
         // Filled backwards so each cell lists its items in ascending order.
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            std::uint32_t item = *it;
-            const Aabb& b = bounds(item);
-            forCells(b, [&](std::size_t c) { entries_[--start_[c]] = {b, item}; });
+        for (std::size_t i = items.size(); i-- > 0;) {
+            const Aabb& b = bounds(items[i]);
+            if (placement == GridPlacement::Centre) {
+                entries_[--start_[cellOf_[i]]] = {b, items[i]};
+            } else {
+                forCells(rangeOf(b), [&](std::size_t c) { entries_[--start_[c]] = {b, items[i]}; });
+            }
         }
     }
 
-    // Visits every item whose box, as it was at the build, overlaps `box` (an item spanning
-    // several cells may be visited more than once).
+    // Visits every item whose box, as it was at the build, overlaps `box` (with spanning
+    // placement an item may be visited once per cell it touches).
     template <typename F>
     void query(const Aabb& box, F&& visit) const {
         if (nx_ == 0 || box.max.x < minX_ || box.min.x > maxX_ || box.max.z < minZ_ ||
             box.min.z > maxZ_)
             return;
-        forCells(box, [&](std::size_t c) {
+        Aabb cellsOf = box;
+        cellsOf.min.x -= reachX_;
+        cellsOf.max.x += reachX_;
+        cellsOf.min.z -= reachZ_;
+        cellsOf.max.z += reachZ_;
+        forCells(rangeOf(cellsOf), [&](std::size_t c) {
             for (std::uint32_t e = start_[c]; e < start_[c + 1]; ++e)
                 if (overlaps(box, entries_[e].box)) visit(entries_[e].item);
         });
     }
 
 private:
+    struct CellRange {
+        int x0, x1, z0, z1;
+    };
+    CellRange rangeOf(const Aabb& box) const {
+        return {cellX(box.min.x), cellX(box.max.x), cellZ(box.min.z), cellZ(box.max.z)};
+    }
+    std::size_t cellIndex(int x, int z) const {
+        return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) +
+               static_cast<std::size_t>(x);
+    }
     template <typename F>
-    void forCells(const Aabb& box, F&& f) const {
-        int x0 = cellX(box.min.x), x1 = cellX(box.max.x);
-        int z0 = cellZ(box.min.z), z1 = cellZ(box.max.z);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                f(static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) +
-                  static_cast<std::size_t>(x));
+    void forCells(const CellRange& r, F&& f) const {
+        for (int z = r.z0; z <= r.z1; ++z)
+            for (int x = r.x0; x <= r.x1; ++x) f(cellIndex(x, z));
     }
-    int cellX(float x) const {
-        return std::clamp(static_cast<int>((x - minX_) * inv_), 0, nx_ - 1);
+    // Clamped while still a float, so a stray NaN or huge coordinate lands in an edge cell
+    // instead of overflowing the conversion.
+    static int toCell(float f, int n) {
+        float last = static_cast<float>(n - 1);
+        return f > 0.0f ? static_cast<int>(f < last ? f : last) : 0;  // NaN fails `f > 0`
     }
-    int cellZ(float z) const {
-        return std::clamp(static_cast<int>((z - minZ_) * inv_), 0, nz_ - 1);
-    }
+    int cellX(float x) const { return toCell((x - minX_) * inv_, nx_); }
+    int cellZ(float z) const { return toCell((z - minZ_) * inv_, nz_); }
 
     // Boxes are copied next to their items so a query reads one contiguous run per cell.
     struct Entry {
@@ -351,8 +388,10 @@ private:
     };
     int nx_ = 0, nz_ = 0;
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, inv_ = 1;
+    float reachX_ = 0, reachZ_ = 0;  // how far an item may stick out of its cell (centre placement)
     std::vector<std::uint32_t> start_;
     std::vector<Entry> entries_;
+    std::vector<std::uint32_t> cellOf_;  // per item, during a centre build
 };
 
 struct PhysicsWorld::Impl {
@@ -364,8 +403,6 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         mutable bool inStaticGrid = false;  // as of the last grid build
         int body = -1;                      // body slot, -1 when static
-        Vec3 localPosition;  // where it sits on its body this step
-        Quat localRotation;
     };
     struct BodySlot {
         BodyState state;
@@ -386,14 +423,13 @@ struct PhysicsWorld::Impl {
             if (l.b != r.b) return l.b < r.b;
             return l.kind < r.kind;
         }
-        bool sameAs(const Pair& r) const { return a == r.a && b == r.b && kind == r.kind; }
     };
 
     std::vector<ColliderSlot> colliders;
     std::vector<std::uint32_t> freeColliders;
     std::vector<BodySlot> bodies;
     std::vector<std::uint32_t> freeBodies;
-    float cellSize = 2.0f;
+    float cellSize = 8.0f;
 
     // Colliders without a body sit in a grid rebuilt only when one of them changes.
     mutable UniformGrid staticGrid;
@@ -465,20 +501,18 @@ struct PhysicsWorld::Impl {
             if (c.inStaticGrid) staticItems.push_back(s);
         }
         // Built rarely and queried every step: fine cells pay off.
-        staticGrid.build(staticItems, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
-                         cellSize, 16.0f);
+        auto boundsOfSlot = [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; };
+        staticGrid.build(staticItems, boundsOfSlot, cellSize, 16.0f, GridPlacement::Spanning);
         staticDirty = false;
     }
 
     void buildDynamicGrid() {
         // Built every step or more: kept coarse so building stays cheap.
-        dynamicGrid.build(dynamic, [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; },
-                          cellSize, 4.0f);
+        auto boundsOfSlot = [&](std::uint32_t s) -> const Aabb& { return colliders[s].aabb; };
+        dynamicGrid.build(dynamic, boundsOfSlot, cellSize, 4.0f, GridPlacement::Centre);
     }
 
-    // Moves a body and the colliders on it.
-    void translateBody(BodySlot& b, Vec3 delta) {
-        b.state.position += delta;
+    void shiftColliders(BodySlot& b, Vec3 delta) {
         for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
             ColliderSlot& c = colliders[dynamic[b.firstCollider + i]];
             c.desc.pose.position += delta;
@@ -488,12 +522,25 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void followBody(BodySlot& b) {
+    // Moves a body and the colliders on it.
+    void translateBody(BodySlot& b, Vec3 delta) {
+        b.state.position += delta;
+        shiftColliders(b, delta);
+    }
+
+    // Carries a body's colliders along when the body moved from (fromPosition, fromRotation) to
+    // where it is now, keeping each where it sat on the body.
+    void followBody(BodySlot& b, Vec3 fromPosition, Quat fromRotation) {
+        if (b.state.rotation == fromRotation) {
+            shiftColliders(b, b.state.position - fromPosition);
+            return;
+        }
+        // Unit times unit stays unit up to rounding, and the glue sets fresh poses each step.
+        Quat turn = b.state.rotation * fromRotation.inverse();
         for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
             ColliderSlot& c = colliders[dynamic[b.firstCollider + i]];
-            c.desc.pose.position = b.state.position + b.state.rotation * c.localPosition;
-            // Unit times unit stays unit up to rounding, and the glue sets fresh poses each step.
-            c.desc.pose.rotation = b.state.rotation * c.localRotation;
+            c.desc.pose.position = b.state.position + turn * (c.desc.pose.position - fromPosition);
+            c.desc.pose.rotation = turn * c.desc.pose.rotation;
             refreshShape(c);
         }
     }
@@ -517,7 +564,7 @@ struct PhysicsWorld::Impl {
     void findContacts();
 };
 
-// ---- PhysicsWorld ---------------------------------------------------------------------------------
+// ---- PhysicsWorld -------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
@@ -692,7 +739,7 @@ void PhysicsWorld::setOwner(ColliderId id, std::uint64_t owner) {
     if (Impl::ColliderSlot* c = impl_->liveCollider(id)) c->desc.owner = owner;
 }
 
-// ---- The step -------------------------------------------------------------------------------------
+// ---- The step -----------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::rebuildDynamicList() {
     if (!dynamicDirty) return;
@@ -729,11 +776,14 @@ void PhysicsWorld::Impl::integrate(float dt, Vec3 gravity, const Terrain* terrai
         if (s.freezeRotationY) s.angularVelocity.y = 0.0f;
         if (s.freezeRotationZ) s.angularVelocity.z = 0.0f;
         if (s.angularDrag > 0.0f) s.angularVelocity *= 1.0f / (1.0f + s.angularDrag * dt);
+        Vec3 fromPosition = s.position;
+        Quat fromRotation = s.rotation;
         s.position += s.velocity * dt;
         float spin = s.angularVelocity.length();
         if (spin > kEpsilon)
-            s.rotation = (Quat::angleAxis(spin * dt, s.angularVelocity / spin) * s.rotation).normalized();
-        followBody(b);
+            s.rotation =
+                (Quat::angleAxis(spin * dt, s.angularVelocity / spin) * s.rotation).normalized();
+        followBody(b, fromPosition, fromRotation);
         standOnTerrain(terrain, b);
     }
 }
@@ -776,7 +826,7 @@ bool PhysicsWorld::Impl::pushOut() {
         dynamicGrid.query(a.aabb, [&](std::uint32_t s) {
             if (!firstVisit(s, mark)) return;
             ColliderSlot& other = colliders[s];
-            if (other.body == a.body || other.desc.isTrigger || !overlaps(a.aabb, other.aabb)) return;
+            if (other.body == a.body || other.desc.isTrigger) return;
             BodySlot& bodyB = bodies[static_cast<std::size_t>(other.body)];
             if (bodyB.state.isKinematic) {
                 resolve(other, nullptr);
@@ -805,7 +855,8 @@ void PhysicsWorld::Impl::findContacts() {
             std::swap(ia, ib);
             std::swap(oa, ob);
         }
-        current.push_back({ia, ib, trigger ? ContactKind::Trigger : ContactKind::Collision, oa, ob});
+        ContactKind kind = trigger ? ContactKind::Trigger : ContactKind::Collision;
+        current.push_back({ia, ib, kind, oa, ob});
     };
     for (std::uint32_t slotA : dynamic) {
         const ColliderSlot& a = colliders[slotA];
@@ -830,18 +881,6 @@ void PhysicsWorld::step(float dt) {
     m.rebuildStaticGrid();
 
     m.rebuildDynamicList();
-    // Where each moving collider sits on its body, from the poses the glue has just set.
-    for (auto& b : m.bodies) {
-        if (!b.alive || b.colliderCount == 0) continue;
-        b.state.rotation = b.state.rotation.normalized();
-        Quat inv = b.state.rotation.inverse();
-        for (std::uint32_t i = 0; i < b.colliderCount; ++i) {
-            auto& c = m.colliders[m.dynamic[b.firstCollider + i]];
-            c.localPosition = inv * (c.desc.pose.position - b.state.position);
-            c.localRotation = inv * c.desc.pose.rotation;
-        }
-    }
-
     m.integrate(dt, gravity_, terrain_);
 
     m.buildDynamicGrid();
@@ -874,7 +913,7 @@ void PhysicsWorld::step(float dt) {
     std::swap(prev, cur);
 }
 
-// ---- Queries --------------------------------------------------------------------------------------
+// ---- Queries ------------------------------------------------------------------------------------
 
 std::size_t PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<ColliderId>& out,
                                         QueryTriggers triggers) const {

@@ -5,13 +5,15 @@
 // it.
 //
 // One step(dt), in order:
-//  1. every collider attached to a body remembers where it sits on that body;
-//  2. bodies that are not kinematic integrate forces, gravity, drag and velocity;
-//     bodies that use the terrain never sink below it;
-//  3. dynamic bodies are pushed out of the solid colliders they overlap (shortest way out) and lose
+//  1. bodies that are not kinematic integrate forces, gravity, drag and velocity, carrying their
+//     colliders along (each keeps where it sat on its body when the glue set the poses); bodies
+//     that use the terrain never sink below it;
+//  2. dynamic bodies are pushed out of the solid colliders they overlap (shortest way out) and lose
 //     the part of their velocity that points into the surface;
-//  4. contacts are found (uniform grid, then exact shape tests) and compared with the last step's:
-//     Enter, Stay and Exit events, sorted by collider ids, are left in events() until the next step.
+//  3. contacts are found (uniform grid, then exact shape tests) and compared with the last step's:
+//     Enter, Stay and Exit events, sorted by collider ids, stay in events() until the next step.
+// After the step, body states and the poses of colliders on bodies are where the step left them,
+// for the glue to copy back to its objects.
 //
 // A pair of colliders reports only if at least one of them is attached to a body (kinematic bodies
 // count); colliders on the same body never report with each other. A pair with a trigger makes
@@ -80,7 +82,7 @@ struct BodyState {
     float drag = 0.0f;          // linear damping per second
     float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by whoever sets its position; pushes but is never pushed
+    bool isKinematic = false;   // moved only by whoever sets its position; pushes, is not pushed
     bool useTerrain = false;    // stands on the terrain: never below its height
     bool freezeRotationX = false;
     bool freezeRotationY = false;

@@ -108,8 +108,10 @@ Vec3 Terrain::pointNormal(int column, int row) const {
     // Central differences inside the grid, one-sided on its edges.
     int c0 = std::max(column - 1, 0), c1 = std::min(column + 1, columns_ - 1);
     int r0 = std::max(row - 1, 0), r1 = std::min(row + 1, rows_ - 1);
-    float dhdx = (sample(c1, row) - sample(c0, row)) / (static_cast<float>(c1 - c0) * cellSize_);
-    float dhdz = (sample(column, r1) - sample(column, r0)) / (static_cast<float>(r1 - r0) * cellSize_);
+    float spanX = static_cast<float>(c1 - c0) * cellSize_;
+    float spanZ = static_cast<float>(r1 - r0) * cellSize_;
+    float dhdx = (sample(c1, row) - sample(c0, row)) / spanX;
+    float dhdz = (sample(column, r1) - sample(column, r0)) / spanZ;
     return Vec3{-dhdx, 1.0f, -dhdz}.normalized();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 
 namespace fw::platform {
@@ -70,6 +71,8 @@ TEST(MathEuler, AnglesRoundTripInZeroTo360) {
         {{-30, -45, -60}, {330, 315, 300}},
         {{10, 200, 350}, {10, 200, 350}},
         {{89, 10, 20}, {89, 10, 20}},
+        {{89.5f, 10, 20}, {89.5f, 10, 20}},
+        {{-89.7f, 100, 5}, {270.3f, 100, 5}},
         {{0, 360, 0}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -86,6 +89,24 @@ TEST(MathEuler, StraightUpOrDownFoldsRollIntoYaw) {
         EXPECT_NEAR(out.z, 0.0f, 1e-3f) << str(in);
         EXPECT_TRUE(sameRotation(Quat::euler(out), Quat::euler(in), 1e-3f))
             << str(in) << " read back as " << str(out);
+    }
+}
+
+TEST(MathEuler, AnyRotationReadsBackAsItself) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(-720, 720);
+    std::uniform_real_distribution<float> nearVertical(-1, 1);
+    for (int i = 0; i < 4000; ++i) {
+        float pitch = i % 2 ? any(rng) : 90.0f * sign(any(rng)) + nearVertical(rng);
+        Vec3 in{pitch, any(rng), any(rng)};
+        Vec3 out = Quat::euler(in).eulerAngles();
+        // Within what floats can resolve near the vertical.
+        ASSERT_LT(angle(Quat::euler(out), Quat::euler(in)), 0.1f)
+            << str(in) << " read back as " << str(out);
+        for (float a : {out.x, out.y, out.z}) {
+            ASSERT_GE(a, 0.0f);
+            ASSERT_LT(a, 360.0f);
+        }
     }
 }
 

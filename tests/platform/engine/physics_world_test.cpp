@@ -175,7 +175,7 @@ TEST_F(PhysicsWorldTest, BodiesOnTheTerrainStandOnItAndNeverSinkBelow) {
     EXPECT_LT(world.body(ghost)->position.y, slope.height(5, 5));
 }
 
-// ---- pushing out of solids ------------------------------------------------------------------------
+// ---- pushing out of solids ----------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, DynamicBodyIsPushedOutTheShortestWayAndStopsGoingIn) {
     box(1, {0, -1, 0}, {10, 2, 10});  // a floor, top face at y = 0
@@ -197,6 +197,7 @@ TEST_F(PhysicsWorldTest, PushOutTable) {
         ColliderShape bodyShape;
         Vec3 bodyAt;
         Vec3 expected;  // where the body ends
+        Quat bodyRotation = Quat::identity();
     } cases[] = {
         // A unit box at the origin (or a sphere of radius 0.5) against a body of half size 0.5.
         {"sphere out of a box's side", ColliderShape::Box, Quat::identity(), ColliderShape::Sphere,
@@ -210,6 +211,16 @@ TEST_F(PhysicsWorldTest, PushOutTable) {
         {"sphere out of a turned box along its face", ColliderShape::Box,
          Quat::angleAxis(45, Vec3::up()), ColliderShape::Sphere,
          Vec3{0.5f, 0, 0.5f} * 0.8f, Vec3{0.5f, 0, 0.5f}.normalized() * 1.0f},
+        // The turned box's corner pokes 0.707 m out: the body leaves along its own face.
+        {"box off a turned box's corner", ColliderShape::Box, Quat::angleAxis(45, Vec3::up()),
+         ColliderShape::Box, {1.1f, 0, 0}, {0.5f + std::sqrt(0.5f), 0, 0}},
+        {"turned box's corner out of a box's face", ColliderShape::Box, Quat::identity(),
+         ColliderShape::Box, {1.1f, 0, 0}, {0.5f + std::sqrt(0.5f), 0, 0},
+         Quat::angleAxis(45, Vec3::up())},
+        // A ridge along z under a ridge along x: only the edges touch, and the way out is up.
+        {"box off a box edge to edge", ColliderShape::Box, Quat::angleAxis(45, Vec3::forward()),
+         ColliderShape::Box, {0, 1.3f, 0}, {0, 2 * std::sqrt(0.5f), 0},
+         Quat::angleAxis(45, Vec3::right())},
     };
     for (const auto& c : cases) {
         PhysicsWorld w;
@@ -225,6 +236,8 @@ TEST_F(PhysicsWorldTest, PushOutTable) {
         d.shape = c.bodyShape;
         d.body = b;
         d.pose.position = c.bodyAt;
+        d.pose.rotation = c.bodyRotation;
+        w.body(b)->rotation = c.bodyRotation;
         w.addCollider(d);
         w.step(kStep);
         EXPECT_TRUE(near(w.body(b)->position, c.expected, 1e-3f)) << c.what;
@@ -272,7 +285,7 @@ TEST_F(PhysicsWorldTest, RestingOnAFloorKeepsOneContactWithoutFlicker) {
     EXPECT_NEAR(world.body(b)->position.y, 0.5f, 0.01f);
 }
 
-// ---- contact events -------------------------------------------------------------------------------
+// ---- contact events -----------------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, WalkingThroughATriggerEntersStaysAndExits) {
     box(1, {0, 0, 0}, {2, 2, 2}, true);
@@ -350,6 +363,29 @@ TEST_F(PhysicsWorldTest, ATriggerTurnedSolidBlocksAndSwitchesEventKind) {
     EXPECT_THAT(stepEvents(), ElementsAre("Exit Collision 1 2"));
 }
 
+TEST_F(PhysicsWorldTest, MovedOrReshapedSceneryIsSeenAtOnce) {
+    // Scenery sits in a cached grid: every change to it must reach the next step.
+    BodyId b = body({0, 0, 0});
+    sphere(1, {0, 0, 0}, 0.5f, false, b);
+    ColliderId gate = box(2, {50, 0, 0}, {1, 1, 1}, true);
+    EXPECT_THAT(stepEvents(), IsEmpty());
+    world.setPose(gate, {{0.5f, 0, 0}, Quat::identity(), Vec3::one()});
+    EXPECT_THAT(stepEvents(), ElementsAre("Enter Trigger 1 2"));
+    world.setBox(gate, {0.5f, 0, 0}, {0.2f, 0.2f, 0.2f});  // now 0.4 m clear of the body
+    EXPECT_THAT(stepEvents(), ElementsAre("Exit Trigger 1 2"));
+    world.setSphere(gate, {-0.5f, 0, 0}, 0.3f);
+    EXPECT_THAT(stepEvents(), ElementsAre("Enter Trigger 1 2"));
+    world.setCellSize(1.0f);
+    EXPECT_THAT(stepEvents(), ElementsAre("Stay Trigger 1 2"));
+    // Moved onto a body of its own: still reported, now as a pair of moving colliders.
+    BodyId carrier = body({0.5f, 0, 0}, false, true);
+    world.setBody(gate, carrier);
+    EXPECT_THAT(stepEvents(), ElementsAre("Stay Trigger 1 2"));
+    world.body(carrier)->position = {20, 0, 0};
+    world.setPose(gate, {{20, 0, 0}, Quat::identity(), Vec3::one()});
+    EXPECT_THAT(stepEvents(), ElementsAre("Exit Trigger 1 2"));
+}
+
 TEST_F(PhysicsWorldTest, CollidersOnOneBodyIgnoreEachOther) {
     BodyId b = body({0, 0, 0});
     sphere(1, {0, 0, 0}, 1.0f, false, b);
@@ -404,7 +440,8 @@ TEST_F(PhysicsWorldTest, EventsAreTheSameOnEveryRun) {
         Lab t;
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> pos(-10, 10);
-        for (std::uint64_t i = 0; i < 40; ++i) t.sphere(i, {pos(rng), 0, pos(rng)}, 1.0f, i % 3 == 0);
+        for (std::uint64_t i = 0; i < 40; ++i)
+            t.sphere(i, {pos(rng), 0, pos(rng)}, 1.0f, i % 3 == 0);
         std::vector<std::string> all;
         std::vector<BodyId> bodies;
         for (std::uint64_t i = 0; i < 6; ++i) {
@@ -435,7 +472,8 @@ TEST_F(PhysicsWorldTest, BroadPhaseFindsEveryOverlapOfAWideWorld) {
     std::vector<Ball> balls;
     for (int i = 0; i < 300; ++i) balls.push_back({{pos(rng), 0, pos(rng)}, size(rng), false});
     balls.push_back({{0, 0, 0}, 150.0f, false});  // one wider than many cells
-    for (int i = 0; i < 40; ++i) balls.push_back({{pos(rng) / 4, 0, pos(rng) / 4}, size(rng), true});
+    for (int i = 0; i < 40; ++i)
+        balls.push_back({{pos(rng) / 4, 0, pos(rng) / 4}, size(rng), true});
     for (std::size_t i = 0; i < balls.size(); ++i) {
         BodyId on = balls[i].onBody ? body(balls[i].at) : kNoBody;
         sphere(i + 1, balls[i].at, balls[i].r, true, on);
@@ -462,7 +500,7 @@ TEST_F(PhysicsWorldTest, BroadPhaseFindsEveryOverlapOfAWideWorld) {
     }
 }
 
-// ---- queries ----------------------------------------------------------------------------------------
+// ---- queries ------------------------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, OverlapSphereSeesStaticAndMovingCollidersInIdOrder) {
     ColliderId a = box(1, {0, 0, 0}, {1, 1, 1});

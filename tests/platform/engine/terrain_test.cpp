@@ -60,7 +60,8 @@ TEST(Terrain, HeightIsBilinearBetweenPointsAndClampedOutside) {
 TEST(Terrain, NormalBlendsSmoothlyAcrossAHill) {
     // A ridge along z at x = 4: the top point's normal is straight up, the flanks lean away, and
     // the normal changes continuously across the cell edges.
-    Terrain t = terrainOf(9, 3, 1.0f, {}, [](float x, float) { return 4.0f - std::fabs(x - 4.0f); });
+    Terrain t =
+        terrainOf(9, 3, 1.0f, {}, [](float x, float) { return 4.0f - std::fabs(x - 4.0f); });
     EXPECT_TRUE(near(t.normal(4, 1), Vec3::up()));
     EXPECT_TRUE(near(t.normal(2, 1), Vec3{-1, 1, 0}.normalized()));
     EXPECT_TRUE(near(t.normal(6, 1), Vec3{1, 1, 0}.normalized()));
