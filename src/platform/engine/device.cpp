@@ -88,14 +88,19 @@ void Device::forEachLive(F&& f) {
 }
 
 void Device::runStarts() {
-    if (!scene_) return;
-    auto& list = scene_->components_;
+    if (!scene_ || scene_->unstarted_.empty()) return;
+    // Components added by a start are started in the same pass, after the others.
+    auto& list = scene_->unstarted_;
+    bool anyStarted = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || c->started_ || !c->awoken_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        anyStarted = true;
         c->start();
     }
+    if (anyStarted)
+        std::erase_if(list, [](Component* c) { return c && c->started_; });
 }
 
 void Device::advance(std::int64_t dtMicros) {

@@ -15,16 +15,16 @@ Object::~Object() {
     for (auto& c : components_) c->life_->alive = false;
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void Object::refreshHierarchyActive() {
+    hierarchyActive_ = active_ && (!parent_ || parent_->hierarchyActive_);
+    for (auto& child : children_) child->refreshHierarchyActive();
 }
 
 void Object::setActive(bool active) {
     if (active == active_) return;
     bool was = activeInHierarchy();
     active_ = active;
+    refreshHierarchyActive();
     bool now = activeInHierarchy();
     if (was != now) activationChanged(now);
 }
@@ -120,6 +120,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     if (parent) parent->children_.push_back(std::move(self));
     else if (scene_) scene_->adopt(std::move(self));
 
+    refreshHierarchyActive();
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -129,7 +130,25 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
 }
 
 Vec3 Object::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    Vec3 p;
+    Quat r;
+    Vec3 s;
+    parent_->worldPose(p, r, s);
+    return p + r * platform::scale(s, localPosition_);
+}
+
+void Object::worldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    if (!parent_) {
+        position = localPosition_;
+        rotation = localRotation_;
+        scale = localScale_;
+        return;
+    }
+    parent_->worldPose(position, rotation, scale);
+    position = position + rotation * platform::scale(scale, localPosition_);
+    rotation = rotation * localRotation_;
+    scale = platform::scale(scale, localScale_);
 }
 
 Quat Object::rotation() const {
@@ -149,12 +168,19 @@ void Object::setRotation(Quat world) {
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {
-    return position() + rotation() * platform::scale(lossyScale(), local);
+    Vec3 p;
+    Quat r;
+    Vec3 s;
+    worldPose(p, r, s);
+    return p + r * platform::scale(s, local);
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = lossyScale();
-    Vec3 v = rotation().inverse() * (world - position());
+    Vec3 p;
+    Quat r;
+    Vec3 s;
+    worldPose(p, r, s);
+    Vec3 v = r.inverse() * (world - p);
     auto safe = [](float a, float b) { return std::fabs(b) > kEpsilon ? a / b : 0.0f; };
     return {safe(v.x, s.x), safe(v.y, s.y), safe(v.z, s.z)};
 }

@@ -39,7 +39,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return hierarchyActive_; }
     void setActive(bool active);
     // Sets the active flag of the object and of every descendant.
     void setActiveWithChildren(bool active);
@@ -74,6 +74,8 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    // All three world values in one walk up the hierarchy.
+    void worldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -154,12 +156,15 @@ private:
     }
     // Calls onEnable/onDisable as activation in the hierarchy changes.
     void activationChanged(bool nowActive);
+    // Recomputes the cached active-in-hierarchy flag of the object and its descendants.
+    void refreshHierarchyActive();
 
     Device& device_;
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool hierarchyActive_ = true;  // active_ and every ancestor active: read every frame, so kept
     bool destroyRequested_ = false;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

@@ -6,7 +6,11 @@
 namespace fw::platform {
 
 namespace {
-Pose poseOf(const Object& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
+Pose poseOf(const Object& o) {
+    Pose p;
+    o.worldPose(p.position, p.rotation, p.scale);
+    return p;
+}
 bool samePose(const Pose& a, const Pose& b) {
     return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
 }
@@ -278,14 +282,16 @@ void PhysicsSystem::dispatch(const ContactEvent& e) {
 }
 
 void PhysicsSystem::deliver(Collider& self, Collider& other, ContactPhase phase, ContactKind kind) {
-    std::vector<Object*> targets{&self.object()};
+    Object* targets[2] = {&self.object(), nullptr};
     if (RigidBody* body = self.attachedRigidbody(); body && &body->object() != &self.object())
-        targets.push_back(&body->object());
+        targets[1] = &body->object();
     Ref<Collider> otherRef(&other);
     for (Object* target : targets) {
-        if (!target->activeInHierarchy()) continue;
-        std::vector<Ref<Component>> receivers;
-        for (const auto& c : target->components()) receivers.emplace_back(c.get());
+        if (!target || !target->activeInHierarchy()) continue;
+        // A callback may add components to the object or destroy it: hold handles, not pointers.
+        receivers_.clear();
+        for (const auto& c : target->components()) receivers_.emplace_back(c.get());
+        auto receivers = std::move(receivers_);
         for (auto& r : receivers) {
             if (!r || !r->awoken_ || r->destroyed_ || !otherRef) continue;
             if (kind == ContactKind::Trigger) {
@@ -298,6 +304,8 @@ void PhysicsSystem::deliver(Collider& self, Collider& other, ContactPhase phase,
                 else if (phase == ContactPhase::Exit) r->onCollisionExit(collision);
             }
         }
+        receivers.clear();
+        receivers_ = std::move(receivers);  // keep the buffer for the next event
     }
 }
 

@@ -166,6 +166,7 @@ private:
     std::map<BodyId, Ref<RigidBody>> bodies_;
     // Pairs touching after the last dispatch: (a, b, kind).
     std::set<std::tuple<ColliderId, ColliderId, ContactKind>> touching_;
+    std::vector<Ref<Component>> receivers_;  // reused by deliver()
 };
 
 }  // namespace fw::platform

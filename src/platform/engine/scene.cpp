@@ -18,6 +18,7 @@ Object& Scene::create(std::string name, Object* parent) {
     Object& o = *owned;
     if (parent) {
         o.parent_ = parent;
+        o.hierarchyActive_ = parent->hierarchyActive_;
         parent->children_.push_back(std::move(owned));
     } else {
         roots_.push_back(std::move(owned));
@@ -39,6 +40,7 @@ Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation,
         Object& o = create(src.name_, under);
         o.tag_ = src.tag_;
         o.active_ = src.active_;
+        o.refreshHierarchyActive();
         o.localPosition_ = src.localPosition_;
         o.localRotation_ = src.localRotation_;
         o.localScale_ = src.localScale_;
@@ -133,6 +135,7 @@ void Scene::registerObject(Object& object) { objects_.push_back(&object); }
 
 void Scene::registerComponent(Component& component) {
     components_.push_back(&component);
+    unstarted_.push_back(&component);
     if (deferWake_ > 0) pendingWake_.push_back(&component);
     else wake(component);
 }
@@ -222,6 +225,8 @@ void Scene::unregisterTree(Object& root) {
         if (slot && !slot->life_->alive) slot = nullptr;
     for (auto& slot : components_)
         if (slot && !slot->life_->alive) slot = nullptr;
+    for (auto& slot : unstarted_)
+        if (slot && !slot->life_->alive) slot = nullptr;
     needsCompact_ = true;
 }
 
@@ -229,6 +234,7 @@ void Scene::compact() {
     if (!needsCompact_) return;
     std::erase(objects_, nullptr);
     std::erase(components_, nullptr);
+    std::erase(unstarted_, nullptr);
     needsCompact_ = false;
 }
 

@@ -86,6 +86,7 @@ private:
     std::vector<Object*> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingWake_;
+    std::vector<Component*> unstarted_;  // registered, not yet started: what runStarts looks at
     std::vector<Ref<Object>> destroyQueue_;
     int deferWake_ = 0;
     bool needsCompact_ = false;

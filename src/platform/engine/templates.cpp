@@ -17,6 +17,7 @@ Object& TemplateLibrary::createChild(Object& parent, std::string name) {
     auto owned = std::unique_ptr<Object>(new Object(device_, nullptr, std::move(name)));
     Object& o = *owned;
     o.parent_ = &parent;
+    o.hierarchyActive_ = parent.hierarchyActive_;
     parent.children_.push_back(std::move(owned));
     return o;
 }

@@ -85,6 +85,26 @@ TEST(Lifecycle, InactiveObjectWakesWhenActivatedAndCascadesToChildren) {
     EXPECT_EQ(log.back(), "H.onEnable");
 }
 
+TEST(Lifecycle, MovingUnderAnInactiveParentDisablesAndBackEnables) {
+    std::vector<std::string> log;
+    Object *hidden = nullptr, *walker = nullptr;
+    auto d = deviceWithScene([&](Scene& s) {
+        hidden = &s.create("Hidden");
+        hidden->setActive(false);
+        walker = &s.create("W");
+        walker->add<Journal>().out = &log;
+        s.create("Leg", walker);
+    });
+    log.clear();
+    walker->setParent(hidden);
+    EXPECT_FALSE(walker->activeInHierarchy());
+    EXPECT_FALSE(walker->child(0)->activeInHierarchy());
+    EXPECT_EQ(log, (std::vector<std::string>{"W.onDisable"}));
+    walker->setParent(nullptr);
+    EXPECT_TRUE(walker->child(0)->activeInHierarchy());
+    EXPECT_EQ(log.back(), "W.onEnable");
+}
+
 TEST(Lifecycle, DestroyIsDeferredToEndOfFrameAndHandlesReadEmpty) {
     std::vector<std::string> log;
     Object* a = nullptr;
