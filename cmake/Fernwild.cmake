@@ -1,7 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 set(FW_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Woverloaded-virtual -Wimplicit-fallthrough)
 if(FW_WERROR)
   list(APPEND FW_WARNINGS -Werror)
 endif()

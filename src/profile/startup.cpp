@@ -61,11 +61,8 @@ void StartUp::describe(platform::Operations<StartUp>& ops) {
     ops.field("startAgainButton", &StartUp::startAgainButton);
 }
 
-void StartUp::start() {
-    platform::Device& d = device();
+void writeStartUpValues(platform::Device& d) {
     Profile profile = profileOf(d);
-
-    invoke("LoadNext", kLoadNextDelay);
     d.log().info("Over13 Init: " + std::to_string(profile.getInt("Over13")));
     profile.setInt("Release", 1);
     if (!profile.has("ID")) {
@@ -77,6 +74,12 @@ void StartUp::start() {
     profile.setInt("MaxQuests", 60);
     d.log().info(std::string("Rewarded adverts supported on ") +
                  std::string(platform::platformKindName(d.application().platform())) + ": yes");
+}
+
+void StartUp::start() {
+    // LoadNext is scheduled first: nothing the steps do can delay it.
+    invoke("LoadNext", kLoadNextDelay);
+    writeStartUpValues(device());
 }
 
 void StartUp::LoadNext() {

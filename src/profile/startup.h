@@ -6,9 +6,14 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/device.h"
 #include "platform/engine/ui.h"
 
 namespace fw::game {
+
+// What start-up writes on every start (first-run values only where absent); the scenario runner's
+// shortcuts past the menus write the same.
+void writeStartUpValues(platform::Device& device);
 
 // The build's first scene: waits until the next scenes are available, showing how far they are.
 class Preloader : public platform::Behaviour<Preloader> {

@@ -58,7 +58,7 @@ void buildInitialise(Scene& scene) {
     Object& again = scene.create("startAgainButton", &problem);
     auto& button = again.add<Button>();
     button.rect = {540, 180, 200, 60};
-    button.hotkey = "s";
+    button.hotkey.assign(1, 's');  // (a one-letter literal here trips a false -Wrestrict in g++ 12)
     button.bind(root.ref(), "StartUp", "StartAgain");
     label(scene, "Caption", button.rect, "Start again", 28, &again);
     startUp.startAgainButton = again.ref();

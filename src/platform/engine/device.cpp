@@ -271,6 +271,8 @@ void Device::unregisterView(NetworkView& view) {
 }
 
 void Device::connectRoom() {
+    roomConnections_.push_back(room_->diagnostic.connect(
+        [this](LogLevel level, const std::string& line) { log_.write(level, line); }));
     roomConnections_.push_back(room_->instantiated.connect([this](const Instantiation& inst) {
         if (!scene_) return;
         if (findView(inst.view)) return;  // already here (our own, or a replay)

@@ -22,6 +22,12 @@ Object& TemplateLibrary::createChild(Object& parent, std::string name) {
     return o;
 }
 
+std::vector<std::string> TemplateLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, object] : templates_) out.push_back(name);
+    return out;
+}
+
 Object* TemplateLibrary::find(std::string_view name) const {
     auto it = templates_.find(name);
     return it == templates_.end() ? nullptr : it->second.get();

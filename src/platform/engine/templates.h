@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw::platform {
 
@@ -24,6 +25,8 @@ public:
     Object* find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
     std::size_t size() const { return templates_.size(); }
+    // Every template's name, in name order.
+    std::vector<std::string> names() const;
 
 private:
     Device& device_;
