@@ -1,0 +1,187 @@
+#include "fernwild/client.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <random>
+
+#include "fernwild/bitmap_font.h"
+#include "fernwild/terminal.h"
+#include "platform/profile/profile_database.h"
+#include "platform/services/desktop_services.h"
+#include "platform/services/simulated_ads.h"
+#include "platform/time/trusted_clock.h"
+#include "profile/profile_check.h"
+#include "scenes/game.h"
+#include "world/game_state.h"
+
+#if FW_CLIENT_NET_ROOM
+#include "fernwild/room_daemon.h"
+#include "platform/room/net_room_client.h"
+#endif
+
+namespace fw::client {
+
+namespace {
+
+constexpr double kAdvertSeconds = 3.0;
+constexpr std::string_view kLogFileName = "fernwild.log";
+constexpr std::string_view kRoomLogFileName = "fernwild-roomd.log";
+
+double secondsSinceEpoch(const platform::WallClock& clock) {
+    return std::chrono::duration<double>(clock.now().time_since_epoch()).count();
+}
+
+// The stop signals are read in the frame loop, so the terminal is always given back properly.
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    return set;
+}
+
+bool stopSignalPending(const sigset_t& set) {
+    timespec zero{0, 0};
+    return sigtimedwait(&set, nullptr, &zero) > 0;
+}
+
+}  // namespace
+
+Client::~Client() {
+    input_.reset();
+    logConnection_.reset();
+    device_.reset();  // the profile is closed and the room left before the room server stops
+}
+
+std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientOptions& options) {
+    std::unique_ptr<Client> client(new Client());
+    platform::ProfileSettings settings;
+    settings.profileName = options.profile;
+    auto database = game::openProfileDatabase(std::move(settings));
+    if (!database) return StartFailure{"cannot open the profile \"" + options.profile + "\": " + database.error()};
+    const std::filesystem::path folder = (*database)->folder();
+
+    platform::DeviceParts parts;
+    parts.name = "fernwild";
+    parts.seed = std::random_device{}();
+    parts.platform = options.platform;
+    auto wall = std::make_unique<platform::SystemWallClock>();
+    client->bootClock_ = std::make_unique<platform::SystemBootClock>();
+    parts.trustedClock = std::make_unique<platform::StoredTrustedClock>(*wall, *client->bootClock_, (*database)->encrypted());
+    const platform::WallClock* wallClock = wall.get();
+    parts.analytics = std::make_unique<platform::FileAnalytics>(folder, [wallClock] { return secondsSinceEpoch(*wallClock); });
+    parts.wallClock = std::move(wall);
+    parts.profile = std::move(*database);
+    parts.ads = std::make_unique<platform::SimulatedAds>(kAdvertSeconds);
+    parts.screenshots = std::make_unique<platform::FileScreenshots>();
+    parts.browser = std::make_unique<platform::SystemBrowser>();
+
+#if FW_CLIENT_NET_ROOM
+    if (!options.offline) {
+        ServerAddress address = options.server.value_or(ServerAddress{"127.0.0.1", kDefaultRoomPort});
+        if (!options.server && !roomServerAnswers(address, std::chrono::milliseconds(300))) {
+            auto program = findRoomServerProgram();
+            if (!program)
+                return StartFailure{"no room server answers on 127.0.0.1:" + std::to_string(address.port) +
+                                    " and fernwild-roomd was not found; start one, give --server HOST:PORT, "
+                                    "or play with --offline"};
+            auto daemon = RoomDaemon::start(*program, address, folder / kRoomLogFileName);
+            if (!daemon) return StartFailure{"cannot start a room server: " + daemon.error() + "; or play with --offline"};
+            client->daemon_ = std::move(*daemon);
+        }
+        platform::NetClientOptions net;
+        net.host = address.host;
+        net.port = address.port;
+        parts.room = std::make_unique<platform::NetRoomClient>(net);
+    }
+#else
+    if (options.server) return StartFailure{"this build has no network room client: play with --offline", 2};
+#endif
+
+    client->logFile_.open(folder / kLogFileName, std::ios::trunc);
+    client->device_ = std::make_unique<platform::Device>(std::move(parts));
+    platform::Device& device = *client->device_;
+    if (client->logFile_) {
+        client->logConnection_ = device.log().written.connect([c = client.get()](const platform::LogLine& line) {
+            c->logFile_ << "[" << platform::logLevelName(line.level) << "] " << line.text << '\n';
+            c->logFile_.flush();
+        });
+    }
+    scenes::installGame(device);
+    if (options.scene) {
+        if (!device.catalog().indexOf(*options.scene)) {
+            std::string known;
+            for (int i = 0; const std::string* name = device.catalog().nameAt(i); ++i) known += (i ? ", " : "") + *name;
+            return StartFailure{"there is no scene \"" + *options.scene + "\" (the scenes are: " + known + ")", 2};
+        }
+        // Starting straight in a scene skips the menu that would choose offline play: the option does.
+        if (options.offline) device.state<game::GameState>().OfflinePlay = true;
+        device.loadScene(*options.scene);
+    } else {
+        device.loadScene(0);
+    }
+    client->input_ = std::make_unique<InputRouter>(device);
+    // A photo is the screen as the player sees it, drawn in the built-in font.
+    device.screenshots().setFrameSource([c = client.get()] {
+        CellGrid shot(c->grid_.width() > 0 ? c->grid_.width() : 100, c->grid_.height() > 0 ? c->grid_.height() : 30);
+        c->draw(shot, false);
+        return rasterize(shot);
+    });
+    return client;
+}
+
+void Client::draw(CellGrid& grid, bool overlays) {
+    RenderOptions options = overlays ? input_->renderOptions() : RenderOptions{};
+    if (!overlays) options.keyHint = [this](const platform::Button& b) { return input_->keyFor(b); };
+    renderer_.render(*device_, grid, options);
+    if (!overlays) return;
+    if (input_->helpShown()) {
+        auto lines = input_->helpLines();
+        drawOverlayBox(grid, "Keys", lines);
+    } else {
+        grid.text(grid.width() - 7, grid.height() - 1, "? keys", {Hue::Default, Hue::Default, kDim});
+    }
+}
+
+int Client::run(Terminal& terminal) {
+    using Clock = std::chrono::steady_clock;
+    const sigset_t stops = stopSignals();
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+
+    const auto started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    const double frameSeconds = 1.0 / kFramesPerSecond;
+    double lastFrame = seconds();
+    bool tooSmall = false;
+
+    while (true) {
+        // Keys until the next frame is due.
+        const double due = lastFrame + frameSeconds;
+        int wait = std::max(0, static_cast<int>((due - seconds()) * 1000));
+        while (auto event = terminal.poll(wait)) {
+            std::span<const Hotspot> hotspots;
+            if (!tooSmall) hotspots = renderer_.hotspots();
+            input_->handle(*event, seconds(), hotspots);
+            wait = std::max(0, static_cast<int>((due - seconds()) * 1000));
+        }
+        if (input_->quitRequested() || device_->application().quitRequested() || stopSignalPending(stops)) break;
+
+        const double now = seconds();
+        input_->beforeFrame(now);
+        const double dt = std::min(now - lastFrame, kLongestFrameSeconds);
+        lastFrame = now;
+        device_->advance(static_cast<std::int64_t>(dt * 1e6));
+        input_->afterFrame();
+        if (device_->application().quitRequested()) break;
+
+        const int cols = terminal.columns(), rows = terminal.rows();
+        if (cols != grid_.width() || rows != grid_.height()) grid_.resize(cols, rows);
+        tooSmall = cols < kMinimumColumns || rows < kMinimumRows;
+        if (tooSmall) drawTooSmall(grid_, kMinimumColumns, kMinimumRows);
+        else draw(grid_, true);
+        terminal.draw(grid_);
+    }
+    return 0;
+}
+
+}  // namespace fw::client

@@ -1,0 +1,584 @@
+#include "fernwild/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "fernwild/published_fields.h"
+#include "fernwild/world_hints.h"
+#include "platform/engine/media.h"
+#include "platform/engine/network_view.h"
+#include "platform/engine/object.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/terrain.h"
+
+namespace fw::client {
+
+using platform::Object;
+using platform::Vec3;
+
+// --- mappings ------------------------------------------------------------------------------------
+
+CellRect CanvasMapping::toCells(const platform::Rect& r) const {
+    const double sx = columns / static_cast<double>(platform::kCanvasWidth);
+    const double sy = rows / static_cast<double>(platform::kCanvasHeight);
+    auto x0 = static_cast<int>(std::lround(r.x * sx));
+    auto x1 = static_cast<int>(std::lround((r.x + r.width) * sx));
+    auto y0 = static_cast<int>(std::lround((platform::kCanvasHeight - (r.y + r.height)) * sy));
+    auto y1 = static_cast<int>(std::lround((platform::kCanvasHeight - r.y) * sy));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+platform::Vec2 CanvasMapping::toCanvas(int column, int row) const {
+    const float cw = platform::kCanvasWidth / static_cast<float>(std::max(1, columns));
+    const float ch = platform::kCanvasHeight / static_cast<float>(std::max(1, rows));
+    return {(static_cast<float>(column) + 0.5f) * cw, platform::kCanvasHeight - (static_cast<float>(row) + 0.5f) * ch};
+}
+
+std::pair<int, int> WorldProjection::toCell(Vec3 world) const {
+    const double col = columns / 2.0 + (world.x - centre.x) / metresPerColumn();
+    const double row = rows / 2.0 - (world.z - centre.z) / metresPerRow();
+    return {static_cast<int>(std::floor(col)), static_cast<int>(std::floor(row))};
+}
+
+Vec3 WorldProjection::cellCentre(int column, int row) const {
+    const float x = centre.x + (static_cast<float>(column) + 0.5f - static_cast<float>(columns) / 2) * metresPerColumn();
+    const float z = centre.z - (static_cast<float>(row) + 0.5f - static_cast<float>(rows) / 2) * metresPerRow();
+    return {x, 0, z};
+}
+
+// --- helpers -------------------------------------------------------------------------------------
+
+Object* localAvatar(const platform::Scene& scene) {
+    for (Object* o : scene.findAllWithTag(kAvatarTag))
+        if (auto* view = o->get<platform::NetworkView>(); view && view->isMine()) return o;
+    return nullptr;
+}
+
+std::vector<std::u32string> wrapText(std::u32string_view text, int width) {
+    std::vector<std::u32string> out;
+    width = std::max(1, width);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(U'\n', start);
+        std::u32string_view para = text.substr(start, end == std::u32string_view::npos ? std::u32string_view::npos : end - start);
+        std::u32string line;
+        std::size_t i = 0;
+        while (i < para.size()) {
+            std::size_t wordEnd = para.find(U' ', i);
+            if (wordEnd == std::u32string_view::npos) wordEnd = para.size();
+            std::u32string_view word = para.substr(i, wordEnd - i);
+            std::size_t need = line.empty() ? word.size() : line.size() + 1 + word.size();
+            if (need <= static_cast<std::size_t>(width)) {
+                if (!line.empty()) line += U' ';
+                line += word;
+            } else {
+                if (!line.empty()) out.push_back(std::move(line));
+                line.clear();
+                while (word.size() > static_cast<std::size_t>(width)) {  // a word longer than a line
+                    out.emplace_back(word.substr(0, static_cast<std::size_t>(width)));
+                    word.remove_prefix(static_cast<std::size_t>(width));
+                }
+                line = word;
+            }
+            i = wordEnd + 1;
+        }
+        out.push_back(std::move(line));
+        if (end == std::u32string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+Hue nearestHue(const platform::Color& c) {
+    struct Entry {
+        Hue hue;
+        float r, g, b;
+    };
+    constexpr std::array kPalette{Entry{Hue::Black, 0, 0, 0},   Entry{Hue::Red, 1, 0, 0},
+                                  Entry{Hue::Green, 0, 1, 0},   Entry{Hue::Yellow, 1, 1, 0},
+                                  Entry{Hue::Blue, 0, 0, 1},    Entry{Hue::Magenta, 1, 0, 1},
+                                  Entry{Hue::Cyan, 0, 1, 1},    Entry{Hue::White, 1, 1, 1}};
+    Hue best = Hue::White;
+    float bestDistance = 1e9f;
+    for (const auto& e : kPalette) {
+        float d = (c.r - e.r) * (c.r - e.r) + (c.g - e.g) * (c.g - e.g) + (c.b - e.b) * (c.b - e.b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = e.hue;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// Text on the terminal's own background: white and black both read as the terminal's foreground.
+Hue textHue(const platform::Color& c) {
+    Hue h = nearestHue(c);
+    return h == Hue::White || h == Hue::Black ? Hue::Default : h;
+}
+
+float widgetAlpha(const Object& o, float own) {
+    float alpha = own;
+    if (auto* tween = o.get<platform::AlphaTween>(); tween && tween->enabled()) alpha *= tween->alpha;
+    return alpha;
+}
+
+bool insideTree(const Object& o, const Object& root) { return &o == &root || o.isDescendantOf(root); }
+
+bool insideAvatar(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p->compareTag(kAvatarTag)) return true;
+    return false;
+}
+
+// Draws a line of text in a cell rectangle's row with the given alignment, clipped to the grid.
+void alignedText(CellGrid& grid, const CellRect& area, int row, std::u32string_view line,
+                 platform::TextAlignment alignment, Style style) {
+    const int length = static_cast<int>(line.size());
+    int x = area.x;
+    if (alignment == platform::TextAlignment::Center) x = area.x + (area.width - length) / 2;
+    if (alignment == platform::TextAlignment::Right) x = area.x + area.width - length;
+    // Text wider than its rectangle stays on screen rather than falling off an edge.
+    x = std::max(0, std::min(x, grid.width() - length));
+    for (char32_t ch : line) grid.put(x++, row, ch, style);
+}
+
+// Lines of text in a rectangle: centred vertically when they fit, else from its top down.
+void textBlock(CellGrid& grid, const CellRect& area, const std::vector<std::u32string>& lines,
+               platform::TextAlignment alignment, Style style) {
+    const int n = static_cast<int>(lines.size());
+    int top = n <= area.height ? area.y + (area.height - n) / 2 : area.y;
+    for (int i = 0; i < n; ++i) alignedText(grid, area, top + i, lines[static_cast<std::size_t>(i)], alignment, style);
+}
+
+// "PhotoButton" -> "Photo", "speedUp" -> "speed Up": a caption for a button that has no label.
+std::string captionFromName(std::string name) {
+    for (std::string_view suffix : {"(Clone)", "Button"})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
+            std::islower(static_cast<unsigned char>(name[i - 1])))
+            out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
+struct TerrainLook {
+    char32_t glyph;
+    Style style;
+};
+
+TerrainLook terrainLook(platform::TerrainArea area, float height01) {
+    // Higher ground is drawn with denser marks.
+    constexpr std::u32string_view kRamp = U".:-=+^";
+    const auto step = static_cast<std::size_t>(std::clamp(height01, 0.0f, 0.999f) * static_cast<float>(kRamp.size()));
+    const char32_t mark = kRamp[step];
+    switch (area) {
+        case platform::TerrainArea::Sea: return {U'~', {Hue::Blue, Hue::Default, kPlain}};
+        case platform::TerrainArea::Beach: return {mark, {Hue::Yellow, Hue::Default, kPlain}};
+        case platform::TerrainArea::Jungle: return {mark, {Hue::Green, Hue::Default, kPlain}};
+        case platform::TerrainArea::Arctic: return {mark, {Hue::White, Hue::Default, kBold}};
+        case platform::TerrainArea::Rock: return {mark, {Hue::White, Hue::Default, kDim}};
+        case platform::TerrainArea::Volcano: return {mark, {Hue::Red, Hue::Default, kBold}};
+    }
+    return {U' ', {}};
+}
+
+struct Facing {
+    int dx, dy;
+    char32_t glyph;
+};
+
+// The cell next to an avatar that shows where it faces, in eight directions (north is up).
+Facing facingOf(Vec3 forward) {
+    constexpr std::array<Facing, 8> kFacings{Facing{0, -1, U'^'}, {1, -1, U'/'}, {1, 0, U'>'}, {1, 1, U'\\'},
+                                             {0, 1, U'v'},        {-1, 1, U'/'}, {-1, 0, U'<'}, {-1, -1, U'\\'}};
+    const float heading = std::atan2(forward.x, forward.z) * platform::kRad2Deg;
+    const int sector = ((static_cast<int>(std::lround(heading / 45.0f)) % 8) + 8) % 8;
+    return kFacings[static_cast<std::size_t>(sector)];
+}
+
+// The world rectangle (x, z) a collider covers.
+struct Footprint {
+    float minX, minZ, maxX, maxZ;
+    bool round;
+    Vec3 centre;
+    float radius;
+};
+
+std::optional<Footprint> footprintOf(const platform::Collider& collider) {
+    const Object& o = collider.object();
+    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&collider)) {
+        Footprint f{1e9f, 1e9f, -1e9f, -1e9f, false, {}, 0};
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 local = box->center + Vec3{(corner & 1 ? 0.5f : -0.5f) * box->size.x,
+                                            (corner & 2 ? 0.5f : -0.5f) * box->size.y,
+                                            (corner & 4 ? 0.5f : -0.5f) * box->size.z};
+            Vec3 w = o.transformPoint(local);
+            f.minX = std::min(f.minX, w.x);
+            f.maxX = std::max(f.maxX, w.x);
+            f.minZ = std::min(f.minZ, w.z);
+            f.maxZ = std::max(f.maxZ, w.z);
+        }
+        return f;
+    }
+    if (auto* sphere = dynamic_cast<const platform::SphereCollider*>(&collider)) {
+        Vec3 s = o.lossyScale();
+        float r = sphere->radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        Vec3 c = o.transformPoint(sphere->center);
+        return Footprint{c.x - r, c.z - r, c.x + r, c.z + r, true, c, r};
+    }
+    return std::nullopt;
+}
+
+constexpr Style kAvatarStyle{Hue::Cyan, Hue::Default, kBold};
+constexpr Style kLocalAvatarStyle{Hue::Yellow, Hue::Default, kBold | kReverse};
+constexpr Style kFacingStyle{Hue::Yellow, Hue::Default, kBold};
+constexpr Style kNameTagStyle{Hue::Default, Hue::Default, kPlain};
+constexpr Style kButtonStyle{Hue::Default, Hue::Default, kReverse};
+constexpr Style kButtonDisabledStyle{Hue::Default, Hue::Default, kDim};
+constexpr Style kFocusStyle{Hue::Black, Hue::Yellow, kBold};
+constexpr Style kFrameStyle{Hue::Default, Hue::Default, kBold};
+constexpr Style kDimStyle{Hue::Default, Hue::Default, kDim};
+
+// A picture small enough to be an icon; larger ones are panels.
+bool isIcon(const CellRect& area) { return area.width <= 16 && area.height <= 4; }
+
+char32_t avatarGlyph(const Object& avatar) {
+    for (char c : avatar.name())
+        if (std::isalpha(static_cast<unsigned char>(c))) return static_cast<char32_t>(std::toupper(static_cast<unsigned char>(c)));
+    return U'@';
+}
+
+}  // namespace
+
+// --- the pass ------------------------------------------------------------------------------------
+
+struct SceneRenderer::Pass {
+    platform::Device& device;
+    platform::Scene& scene;
+    CellGrid& grid;
+    const RenderOptions& options;
+    CanvasMapping canvas;
+};
+
+void SceneRenderer::render(platform::Device& device, CellGrid& grid, const RenderOptions& options) {
+    grid.clear();
+    hotspots_.clear();
+    world_.reset();
+    platform::Scene* scene = device.activeScene();
+    if (!scene) return;
+    Pass pass{device, *scene, grid, options, {grid.width(), grid.height()}};
+    drawWorld(pass);
+    drawWidgets(pass);
+}
+
+void SceneRenderer::drawWorld(Pass& pass) {
+    platform::Scene& scene = pass.scene;
+    CellGrid& grid = pass.grid;
+    const platform::Terrain* terrain = nullptr;
+    if (auto* tc = scene.findComponent<platform::TerrainComponent>(); tc && tc->terrain) terrain = tc->terrain.get();
+    const std::vector<Object*> avatars = scene.findAllWithTag(kAvatarTag);
+    if (!terrain && avatars.empty()) return;  // a menu: no world to show
+
+    Object* local = localAvatar(scene);
+    platform::Camera* camera = platform::mainCamera(scene);
+    WorldProjection view;
+    view.columns = grid.width();
+    view.rows = grid.height();
+    if (local) view.centre = local->position();
+    else if (camera) view.centre = camera->object().position();
+    else if (terrain) view.centre = terrain->origin() + terrain->size() / 2;
+    else view.centre = avatars.front()->position();
+
+    // The world screen's zoom when it publishes one, else the camera's view.
+    view.halfHeight = kDefaultHalfHeight;
+    if (camera) view.halfHeight = camera->orthographicSize;
+    if (auto* screen = findByClass(pass.device, "GameController"))
+        if (auto zoom = fieldNumber(pass.device, *screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
+    view.halfHeight = std::max(view.halfHeight, 1.0f);
+    world_ = view;
+
+    if (terrain) {
+        const float low = terrain->minHeight(), range = terrain->maxHeight() - low;
+        for (int row = 0; row < view.rows; ++row)
+            for (int col = 0; col < view.columns; ++col) {
+                Vec3 p = view.cellCentre(col, row);
+                if (!terrain->contains(p.x, p.z)) {
+                    grid.put(col, row, U'~', {Hue::Blue, Hue::Default, kDim});
+                    continue;
+                }
+                float h = terrain->height(p.x, p.z) - terrain->origin().y;
+                auto look = terrainLook(terrain->area(p.x, p.z), range > 0 ? (h - low) / range : 0.0f);
+                grid.put(col, row, look.glyph, look.style);
+            }
+    }
+
+    // Solid colliders as footprints, hinted objects and pickups as markers.
+    for (Object* o : scene.objects()) {
+        if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
+        if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
+        const WorldHint* hint = hintFor(o->tag(), o->name());
+        bool solidDrawn = false, trigger = false;
+        for (auto* collider : o->getAll<platform::Collider>()) {
+            if (!collider->enabled()) continue;
+            if (collider->isTrigger) {
+                trigger = true;
+                continue;
+            }
+            auto f = footprintOf(*collider);
+            if (!f) continue;
+            auto [c0, r0] = view.toCell({f->minX, 0, f->maxZ});
+            auto [c1, r1] = view.toCell({f->maxX, 0, f->minZ});
+            for (int row = std::max(0, r0); row <= std::min(view.rows - 1, r1); ++row)
+                for (int col = std::max(0, c0); col <= std::min(view.columns - 1, c1); ++col) {
+                    if (f->round) {
+                        Vec3 p = view.cellCentre(col, row);
+                        float dx = p.x - f->centre.x, dz = p.z - f->centre.z;
+                        if (dx * dx + dz * dz > f->radius * f->radius && !(col == (c0 + c1) / 2 && row == (r0 + r1) / 2))
+                            continue;
+                    }
+                    grid.put(col, row, hint ? hint->glyph : kSolidGlyph, hint ? hint->style : kSolidStyle);
+                }
+            solidDrawn = true;
+        }
+        if (solidDrawn) continue;
+        auto* look = o->get<platform::Renderer>();
+        const bool visible = look && look->enabled() && look->visible;
+        if (hint || (trigger && visible)) {
+            auto [col, row] = view.toCell(o->position());
+            grid.put(col, row, hint ? hint->glyph : kItemGlyph, hint ? hint->style : kItemStyle);
+        }
+    }
+
+    for (Object* avatar : avatars) {
+        if (avatar == local) continue;
+        auto [col, row] = view.toCell(avatar->position());
+        grid.put(col, row, avatarGlyph(*avatar), kAvatarStyle);
+    }
+    if (local) {
+        auto [col, row] = view.toCell(local->position());
+        Vec3 forward = local->forward();
+        if (std::abs(forward.x) + std::abs(forward.z) > 1e-4f) {
+            Facing facing = facingOf(forward);
+            grid.put(col + facing.dx, row + facing.dy, facing.glyph, kFacingStyle);
+        }
+        grid.put(col, row, avatarGlyph(*local), kLocalAvatarStyle);
+    }
+}
+
+void SceneRenderer::drawWidgets(Pass& pass) {
+    CellGrid& grid = pass.grid;
+    platform::Device& device = pass.device;
+
+    std::vector<platform::Widget*> widgets;
+    for (platform::Component* c : pass.scene.components())
+        if (auto* w = dynamic_cast<platform::Widget*>(c); w && w->isActiveAndEnabled()) widgets.push_back(w);
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const platform::Widget* a, const platform::Widget* b) { return a->depth < b->depth; });
+
+    // A button draws its own caption and picture; its other labels (a price) are drawn as they are.
+    std::set<const platform::Label*> captions;
+    std::vector<const Object*> buttonTrees;
+    for (auto* w : widgets)
+        if (auto* button = dynamic_cast<platform::Button*>(w)) {
+            if (auto* caption = button->object().getInChildren<platform::Label>(true)) captions.insert(caption);
+            buttonTrees.push_back(&button->object());
+        }
+    auto inButton = [&](const Object& o) {
+        return std::any_of(buttonTrees.begin(), buttonTrees.end(), [&](const Object* b) { return insideTree(o, *b); });
+    };
+
+    // The description line stands out from the other labels.
+    const platform::Label* description = nullptr;
+    if (auto* screen = findByClass(device, "GameController"))
+        if (Object* o = fieldObject(device, *screen, "descriptionLabel")) description = o->get<platform::Label>();
+
+    // The dialog box is its widgets; while it is open they sit in a frame that hides the world.
+    Object* dialogPanel = nullptr;
+    platform::Component* dialog = findByClass(device, "DialogBox");
+    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false)) {
+        dialogPanel = fieldObject(device, *dialog, "dialogPanel");
+        if (!dialogPanel || !dialogPanel->activeInHierarchy()) dialogPanel = nullptr;
+    }
+    bool dialogFramed = false;
+    // The frame keeps a cell of space around the dialog's texts and buttons and takes in its
+    // pictures (the panel's background), which the frame then stands for.
+    auto frameDialog = [&]() {
+        CellRect content, pictures;
+        for (auto* w : widgets) {
+            if (!insideTree(w->object(), *dialogPanel)) continue;
+            CellRect r = pass.canvas.toCells(w->screenRect());
+            if (dynamic_cast<platform::Image*>(w) && !isIcon(r)) pictures = unite(pictures, r);
+            else content = unite(content, r);
+        }
+        if (!content.empty()) content = {content.x - 1, content.y - 1, content.width + 2, content.height + 2};
+        CellRect area = unite(content, pictures);
+        grid.fill(area, U' ', {});
+        grid.frame(area, kFrameStyle);
+        dialogFramed = true;
+    };
+
+    for (platform::Widget* w : widgets) {
+        const Object& o = w->object();
+        const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
+        if (inDialog && !dialogFramed) frameDialog();
+        CellRect area = pass.canvas.toCells(w->screenRect());
+
+        // A widget that follows a world object (a name tag) sits just above it.
+        if (auto* follow = o.get<platform::FollowTarget>(); follow && follow->enabled()) {
+            if (!world_ || !follow->target || !follow->target->activeInHierarchy()) continue;
+            auto [col, row] = world_->toCell(follow->target->position() + follow->worldOffset);
+            area = {col, row - 1, 1, 1};  // centred on the object's column
+        }
+
+        if (auto* label = dynamic_cast<platform::Label*>(w)) {
+            if (captions.count(label) || widgetAlpha(o, label->color.a) < 0.05f) continue;
+            std::string_view text = label->text;
+            if (auto* typing = o.get<platform::Typewriter>(); typing && typing->isActiveAndEnabled())
+                text = utf8Prefix(text, typing->shown());
+            Style style{textHue(label->color), Hue::Default, label->fontSize >= 32 ? kBold : kPlain};
+            if (label == description) style.attrs |= kBold;
+            if (o.get<platform::FollowTarget>()) style = kNameTagStyle;
+            auto lines = area.height > 1 ? wrapText(decodeUtf8(text), area.width)
+                                         : std::vector<std::u32string>{decodeUtf8(text)};
+            textBlock(grid, area, lines, label->alignment, style);
+        } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+            const bool focused = pass.options.focused == w;
+            Style style = focused ? kFocusStyle : (button->interactable ? kButtonStyle : kButtonDisabledStyle);
+            std::string caption = button->caption();
+            if (caption.empty()) caption = captionFromName(o.name());
+            std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
+            std::string text = " ";
+            if (!key.empty()) text.append("[").append(key).append("] ");
+            text.append(caption).append(" ");
+            grid.fill(area, U' ', style);
+            std::u32string line = decodeUtf8(text);
+            alignedText(grid, area, area.y + (area.height - 1) / 2, line, platform::TextAlignment::Center, style);
+            if (button->interactable) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+        } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
+            const bool focused = pass.options.focused == w;
+            Style style{nearestHue(slider->color), Hue::Default, focused ? static_cast<std::uint8_t>(kBold | kReverse) : kBold};
+            const int row = area.y + (area.height - 1) / 2;
+            const int inner = std::max(1, area.width - 2);
+            const int filled = static_cast<int>(std::lround(slider->value() * static_cast<float>(inner)));
+            grid.put(area.x, row, U'[', kDimStyle);
+            for (int i = 0; i < inner; ++i)
+                grid.put(area.x + 1 + i, row, i < filled ? U'=' : U'-', i < filled ? style : kDimStyle);
+            grid.put(area.x + 1 + inner, row, U']', kDimStyle);
+            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+        } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
+            const bool focused = pass.options.focused == w;
+            const bool typing = focused && pass.options.editing;
+            const int row = area.y + (area.height - 1) / 2;
+            const int inner = std::max(1, area.width - 2);
+            std::u32string shown = decodeUtf8(input->text());
+            Style style{Hue::Default, Hue::Default, static_cast<std::uint8_t>(kUnderline | (focused ? kBold : kPlain))};
+            if (shown.empty() && !typing) {
+                shown = decodeUtf8(input->placeholder);
+                style.attrs |= kDim;
+            }
+            const auto room = static_cast<std::size_t>(std::max(0, typing ? inner - 1 : inner));  // a cell for the cursor
+            if (shown.size() > room) {
+                // Typed text shows its end, where the player is typing; a placeholder its start.
+                if (input->text().empty()) shown.resize(room);
+                else shown = shown.substr(shown.size() - room);
+            }
+            grid.put(area.x, row, U'[', focused ? kFocusStyle : kDimStyle);
+            for (int i = 0; i < inner; ++i)
+                grid.put(area.x + 1 + i, row, i < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(i)] : U' ', style);
+            if (typing) grid.put(area.x + 1 + static_cast<int>(shown.size()), row, U'_', {Hue::Default, Hue::Default, kReverse});
+            grid.put(area.x + 1 + inner, row, U']', focused ? kFocusStyle : kDimStyle);
+            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+        } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
+            // Newest line at the bottom; older lines scroll up and out of the rectangle.
+            int row = area.y + area.height - 1;
+            const auto& lines = list->lines();
+            for (auto it = lines.rbegin(); it != lines.rend() && row >= area.y; ++it) {
+                auto wrapped = wrapText(decodeUtf8(it->text), area.width);
+                for (auto line = wrapped.rbegin(); line != wrapped.rend() && row >= area.y; ++line, --row)
+                    alignedText(grid, area, row, *line, platform::TextAlignment::Left, {textHue(it->color), Hue::Default, kPlain});
+            }
+        } else if (auto* image = dynamic_cast<platform::Image*>(w)) {
+            const float alpha = widgetAlpha(o, image->color.a);
+            if (alpha < 0.05f || inButton(o)) continue;
+            if (inDialog && !isIcon(area)) continue;  // the frame is the panel
+            Style style{nearestHue(image->color), Hue::Default, kPlain};
+            if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
+            if (isIcon(area)) {
+                // An icon: the first letters of its picture's name.
+                if (image->sprite.empty()) continue;
+                std::u32string name = decodeUtf8(image->sprite);
+                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
+                alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
+            } else {
+                // A panel: an opaque one hides what lies behind it; one tall enough has a frame.
+                if (alpha >= 0.5f) grid.fill(area, U' ', {});
+                if (area.height >= 3) grid.frame(area, {style.fg, Hue::Default, kDim});
+            }
+        }
+        // Grids lay out their children, which draw themselves; other components draw nothing.
+    }
+
+    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false) && !dialogFramed) {
+        // An open dialog box with no widgets on screen yet: its texts, centred.
+        std::vector<std::string> lines;
+        for (std::string_view field : {"shownTitle", "shownSubtitle", "shownBody"})
+            if (auto text = fieldText(device, *dialog, field); text && !text->empty()) lines.push_back(*text);
+        if (!lines.empty()) drawOverlayBox(grid, "", lines);
+    }
+}
+
+// --- overlays ------------------------------------------------------------------------------------
+
+namespace {
+constexpr int kOverlayWidth = 72;  // columns of text in an overlay box, at most
+}  // namespace
+
+void drawOverlayBox(CellGrid& grid, std::string_view title, std::span<const std::string> lines) {
+    const int maxInner = std::max(1, std::min(grid.width() - 4, kOverlayWidth));
+    std::vector<std::u32string> wrapped;
+    for (const auto& line : lines)
+        for (auto& part : wrapText(decodeUtf8(line), maxInner)) wrapped.push_back(std::move(part));
+    int inner = static_cast<int>(decodeUtf8(title).size()) + 2;
+    for (const auto& line : wrapped) inner = std::max(inner, static_cast<int>(line.size()));
+    inner = std::min(inner, maxInner);
+    const int height = std::min(grid.height(), static_cast<int>(wrapped.size()) + 2);
+    CellRect box{(grid.width() - inner - 4) / 2, (grid.height() - height) / 2, inner + 4, height};
+    grid.fill(box, U' ', {});
+    grid.frame(box, kFrameStyle);
+    if (!title.empty()) {
+        std::u32string heading = U" ";
+        heading.append(decodeUtf8(title)).append(U" ");
+        alignedText(grid, box, box.y, heading, platform::TextAlignment::Center, kFrameStyle);
+    }
+    for (int i = 0; i < static_cast<int>(wrapped.size()) && i < height - 2; ++i)
+        for (int x = 0; x < static_cast<int>(wrapped[static_cast<std::size_t>(i)].size()); ++x)
+            grid.put(box.x + 2 + x, box.y + 1 + i, wrapped[static_cast<std::size_t>(i)][static_cast<std::size_t>(x)], {});
+}
+
+void drawTooSmall(CellGrid& grid, int neededColumns, int neededRows) {
+    grid.clear();
+    std::string sizes = "It needs ";
+    sizes.append(std::to_string(neededColumns)).append(" x ").append(std::to_string(neededRows));
+    sizes.append(", it has ").append(std::to_string(grid.width())).append(" x ").append(std::to_string(grid.height()));
+    sizes.append(".");
+    const std::string lines[] = {
+        "The terminal is too small for Fernwild.",
+        sizes,
+        "Make the window bigger, or press Ctrl-C to quit.",
+    };
+    CellRect all{0, 0, grid.width(), grid.height()};
+    std::vector<std::u32string> wrapped;
+    for (const auto& line : lines)
+        for (auto& part : wrapText(decodeUtf8(line), grid.width())) wrapped.push_back(std::move(part));
+    textBlock(grid, all, wrapped, platform::TextAlignment::Center, {Hue::Yellow, Hue::Default, kBold});
+}
+
+}  // namespace fw::client

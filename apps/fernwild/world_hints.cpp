@@ -1,0 +1,30 @@
+#include "fernwild/world_hints.h"
+
+#include <array>
+
+namespace fw::client {
+
+namespace {
+using M = WorldHint::Match;
+constexpr std::array kHints{
+    WorldHint{M::NameContains, "QuestCollider", U'!', {Hue::Yellow, Hue::Default, kBold}, "mission giver"},
+    WorldHint{M::NameContains, "Cage", U'H', {Hue::Magenta, Hue::Default, kBold}, "cage"},
+    WorldHint{M::NameContains, "Checkpoint", U'o', {Hue::Cyan, Hue::Default, kBold}, "checkpoint"},
+    WorldHint{M::NameContains, "Barrier", U'#', {Hue::Red, Hue::Default, kPlain}, "barrier"},
+    WorldHint{M::NameContains, "Coin", U'$', {Hue::Yellow, Hue::Default, kPlain}, "coin"},
+    WorldHint{M::NameContains, "Treasure", U'$', {Hue::Yellow, Hue::Default, kBold}, "treasure"},
+    WorldHint{M::NameContains, "Food", U'%', {Hue::Green, Hue::Default, kBold}, "food"},
+};
+}  // namespace
+
+std::span<const WorldHint> worldHints() { return kHints; }
+
+const WorldHint* hintFor(std::string_view tag, std::string_view name) {
+    for (const auto& hint : kHints) {
+        bool hit = hint.match == M::Tag ? tag == hint.text : name.find(hint.text) != std::string_view::npos;
+        if (hit) return &hint;
+    }
+    return nullptr;
+}
+
+}  // namespace fw::client

@@ -1,0 +1,94 @@
+#pragma once
+// Stand-ins for the game's components that the terminal reads through published fields, and small
+// scene helpers for the client's tests. They carry the game's class names on purpose: the client
+// finds components by class name and field name only.
+
+#include <string>
+#include <vector>
+
+#include "fernwild/cell_grid.h"
+#include "platform/engine/component.h"
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui.h"
+
+namespace fw::client::testing {
+
+// The world screen as the terminal sees it: a zoom, a description label and two operations.
+class GameController : public platform::Behaviour<GameController> {
+public:
+    FW_COMPONENT(GameController)
+    static void describe(platform::Operations<GameController>& ops) {
+        ops.field("descriptionLabel", &GameController::descriptionLabel);
+        ops.field("zoom", &GameController::zoom);
+        ops.bind("EnableKeyboard", &GameController::EnableKeyboard);
+        ops.bind("ResetIdleTimer", &GameController::ResetIdleTimer);
+    }
+    void EnableKeyboard() { ++keyboardCalls; }
+    void ResetIdleTimer() { ++idleResets; }
+
+    platform::Ref<platform::Object> descriptionLabel;
+    std::int32_t zoom = 4;
+    int keyboardCalls = 0;
+    int idleResets = 0;
+};
+
+// The dialog box as the terminal sees it: open or not, its panel and what it last showed.
+class DialogBox : public platform::Behaviour<DialogBox> {
+public:
+    FW_COMPONENT(DialogBox)
+    static void describe(platform::Operations<DialogBox>& ops) {
+        ops.field("dialogPanel", &DialogBox::dialogPanel);
+        ops.field("isOpen", &DialogBox::isOpen);
+        ops.field("shownTitle", &DialogBox::shownTitle);
+        ops.field("shownSubtitle", &DialogBox::shownSubtitle);
+        ops.field("shownBody", &DialogBox::shownBody);
+    }
+    platform::Ref<platform::Object> dialogPanel;
+    bool isOpen = false;
+    std::string shownTitle, shownSubtitle, shownBody;
+};
+
+// Counts the operations buttons and text inputs run on it.
+class Recorder : public platform::Behaviour<Recorder> {
+public:
+    FW_COMPONENT(Recorder)
+    static void describe(platform::Operations<Recorder>& ops) {
+        ops.bind("Press", &Recorder::Press);
+        ops.bind("Submit", &Recorder::Submit);
+    }
+    void Press(const std::string& what) { pressed.push_back(what); }
+    void Submit(const std::string& text) { submitted.push_back(text); }
+
+    std::vector<std::string> pressed;
+    std::vector<std::string> submitted;
+};
+
+inline platform::Label& addLabel(platform::Scene& scene, std::string name, platform::Rect rect, std::string text,
+                                 platform::Object* parent = nullptr) {
+    auto& label = scene.create(std::move(name), parent).add<platform::Label>();
+    label.rect = rect;
+    label.text = std::move(text);
+    return label;
+}
+
+// A button whose click records `what` on the recorder; with a caption label when one is given.
+inline platform::Button& addButton(platform::Scene& scene, std::string name, platform::Rect rect, std::string caption,
+                                   platform::Object& recorder, std::string what, platform::Object* parent = nullptr) {
+    platform::Object& o = scene.create(std::move(name), parent);
+    auto& button = o.add<platform::Button>();
+    button.rect = rect;
+    button.bind(recorder.ref(), "Recorder", "Press", {platform::Value(std::move(what))});
+    if (!caption.empty()) addLabel(scene, "Caption", rect, std::move(caption), &o);
+    return button;
+}
+
+// The grid's rows with trailing blanks removed, for readable snapshots.
+inline std::vector<std::string> trimmedRows(const CellGrid& grid) {
+    auto rows = grid.rows();
+    for (auto& r : rows) r.erase(r.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+}  // namespace fw::client::testing
