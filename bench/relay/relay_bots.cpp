@@ -1,0 +1,315 @@
+// fernwild-relay-bots: bot players for the relay benchmark. Fills rooms of 12 on a server and has
+// every bot stream one state record per view at the game's send rate; records carry their send time,
+// and every record a bot receives adds its delay to a histogram.
+//
+//   --mode room   bots are NetRoomClients of fernwild-roomd (create/join by room name)
+//   --mode raw    bots are bare ENet hosts of fernwild-relay-raw (a join packet, then records)
+//
+// Prints "records N", "sent N" and the delay histogram ("us COUNT" lines, 10 us buckets) for the
+// measured window.
+
+#include <enet/enet.h>
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/room/net_room_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using fw::platform::kStreamSendRate;
+
+constexpr int kPlayersPerRoom = 12;
+constexpr std::int64_t kPeriodMicros = 1'000'000 / kStreamSendRate;
+constexpr std::size_t kBucketMicros = 10;
+constexpr std::size_t kBuckets = 100'000;  // up to 1 s
+
+std::int64_t micros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Options {
+    std::string mode = "room";
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    int rooms = 1;
+    int firstRoom = 0;
+    double warmup = 2;
+    double seconds = 5;
+};
+
+struct Stats {
+    std::vector<std::uint64_t> histogram = std::vector<std::uint64_t>(kBuckets + 1, 0);
+    std::uint64_t records = 0;
+    std::uint64_t sent = 0;
+    std::int64_t measureFrom = 0;
+    std::int64_t measureUntil = 0;
+
+    void received(const std::uint8_t* bytes, std::size_t size) {
+        std::int64_t now = micros();
+        if (size < 8 || now < measureFrom || now >= measureUntil) return;
+        std::int64_t stamp;
+        std::memcpy(&stamp, bytes, 8);
+        std::int64_t delay = std::max<std::int64_t>(0, now - stamp);
+        histogram[std::min<std::size_t>(static_cast<std::size_t>(delay) / kBucketMicros, kBuckets)]++;
+        ++records;
+    }
+};
+
+// Tells the driver when the measured stretch runs, on the steady clock every process shares.
+void announce(const Stats& stats) {
+    std::fprintf(stderr, "window %lld %lld\n", static_cast<long long>(stats.measureFrom),
+                 static_cast<long long>(stats.measureUntil));
+    std::fflush(stderr);
+}
+
+std::vector<std::uint8_t> record(int bot, std::uint32_t seq) {
+    std::vector<std::uint8_t> r(16);
+    std::int64_t now = micros();
+    std::memcpy(r.data(), &now, 8);
+    std::memcpy(r.data() + 8, &bot, 4);
+    std::memcpy(r.data() + 12, &seq, 4);
+    return r;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string k = argv[i], v = argv[i + 1];
+        if (k == "--mode") o.mode = v;
+        else if (k == "--host") o.host = v;
+        else if (k == "--port") o.port = static_cast<std::uint16_t>(std::stoi(v));
+        else if (k == "--rooms") o.rooms = std::stoi(v);
+        else if (k == "--first-room") o.firstRoom = std::stoi(v);
+        else if (k == "--warmup") o.warmup = std::stod(v);
+        else if (k == "--seconds") o.seconds = std::stod(v);
+        else return false;
+    }
+    return o.port != 0 && (o.mode == "room" || o.mode == "raw");
+}
+
+// --- through the room service -------------------------------------------------------------------
+
+struct RoomBot {
+    std::unique_ptr<fw::platform::NetRoomClient> client;
+    std::vector<fw::platform::Connection> connections;
+    std::string room;
+    bool creator = false;
+    std::int64_t startAt = 0;  // its first sample: bots are spread over one send period
+    std::uint32_t seq = 0;
+};
+
+bool runRoomBots(const Options& o, Stats& stats) {
+    using namespace fw::platform;
+    std::mt19937 random(static_cast<unsigned>(o.firstRoom + 1));
+    std::vector<std::unique_ptr<RoomBot>> bots;
+    for (int r = 0; r < o.rooms; ++r) {
+        for (int p = 0; p < kPlayersPerRoom; ++p) {
+            auto bot = std::make_unique<RoomBot>();
+            bot->client = std::make_unique<NetRoomClient>(NetClientOptions{o.host, o.port, 10000});
+            bot->room = "Bench " + std::to_string(o.firstRoom + r) + " DINO";
+            bot->creator = p == 0;
+            RoomBot* b = bot.get();
+            b->connections.push_back(b->client->streamRecordReceived.connect(
+                [&stats](ViewId, const std::vector<std::uint8_t>& bytes) { stats.received(bytes.data(), bytes.size()); }));
+            bots.push_back(std::move(bot));
+        }
+    }
+    auto pump = [&](std::int64_t sampleAt) {
+        for (auto& b : bots) {
+            b->client->dispatch();
+            if (sampleAt >= 0 && sampleAt >= b->startAt) b->client->sampleStream(sampleAt);
+        }
+    };
+    auto waitUntil = [&](auto done, double seconds) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            pump(-1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    };
+    // Connections open a few at a time: a storm of handshakes only measures ENet's retries.
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+        bots[i]->client->connect("v1.0", "bot" + std::to_string(o.firstRoom * kPlayersPerRoom + static_cast<int>(i)));
+        if (i % 20 == 19) waitUntil([] { return false; }, 0.01);
+    }
+    if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inLobby()) return false; return true; }, 60)) {
+        std::fprintf(stderr, "bots: not every bot reached the lobby\n");
+        return false;
+    }
+    for (auto& b : bots)
+        if (b->creator) b->client->createRoom(b->room, {});
+    if (!waitUntil([&] { for (auto& b : bots) if (b->creator && !b->client->inRoom()) return false; return true; }, 30)) {
+        std::fprintf(stderr, "bots: rooms were not created\n");
+        return false;
+    }
+    for (auto& b : bots)
+        if (!b->creator) b->client->joinRoom(b->room);
+    if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inRoom()) return false; return true; }, 30)) {
+        std::fprintf(stderr, "bots: not every bot joined its room\n");
+        return false;
+    }
+    std::int64_t start = micros();
+    std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+        RoomBot* b = bots[i].get();
+        ViewId view = b->client->instantiate("BotPrefab", Vec3{}, Quat::identity());
+        int id = static_cast<int>(i);
+        b->client->setStreamSource(view, [b, id] { return record(id, b->seq++); });
+        b->startAt = start + spread(random);
+    }
+    stats.measureFrom = start + static_cast<std::int64_t>(o.warmup * 1e6);
+    stats.measureUntil = stats.measureFrom + static_cast<std::int64_t>(o.seconds * 1e6);
+    announce(stats);
+    // Bots sleep until something arrives or a record is due, as a client between frames would, so
+    // that bot processes do not crowd the server off the cores.
+    std::vector<pollfd> fds(bots.size());
+    std::int64_t nextFull = 0;
+    while (micros() < stats.measureUntil) {
+        for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {bots[i]->client->socket(), POLLIN, 0};
+        poll(fds.data(), fds.size(), 1);
+        std::int64_t now = micros();
+        bool full = now >= nextFull;
+        if (full) nextFull = now + 10'000;
+        for (std::size_t i = 0; i < bots.size(); ++i) {
+            RoomBot* b = bots[i].get();
+            if (full || (fds[i].revents & POLLIN)) b->client->dispatch();
+            if (now >= b->startAt) b->client->sampleStream(now);
+        }
+    }
+    for (auto& b : bots) stats.sent += b->seq;
+    return true;
+}
+
+// --- raw ENet -----------------------------------------------------------------------------------
+
+struct RawBot {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool joined = false;
+    int room = 0;
+    int id = 0;
+    std::int64_t nextAt = 0;
+    std::uint32_t seq = 0;
+};
+
+bool runRawBots(const Options& o, Stats& stats) {
+    if (enet_initialize() != 0) return false;
+    ENetAddress address{};
+    enet_address_set_host(&address, o.host.c_str());
+    address.port = o.port;
+    std::mt19937 random(static_cast<unsigned>(o.firstRoom + 1));
+    std::vector<RawBot> bots(static_cast<std::size_t>(o.rooms * kPlayersPerRoom));
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+        bots[i].host = enet_host_create(nullptr, 1, 2, 0, 0);
+        bots[i].peer = enet_host_connect(bots[i].host, &address, 2, 0);
+        bots[i].room = o.firstRoom + static_cast<int>(i) / kPlayersPerRoom;
+        bots[i].id = static_cast<int>(i);
+        if (!bots[i].host || !bots[i].peer) return false;
+    }
+    auto serviceAll = [&] {
+        ENetEvent event;
+        for (auto& b : bots) {
+            while (enet_host_service(b.host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    b.connected = true;
+                    ENetPacket* join = enet_packet_create(&b.room, 4, ENET_PACKET_FLAG_RELIABLE);
+                    enet_peer_send(b.peer, 0, join);
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (event.channelID == 0 && event.packet->dataLength == 1)
+                        b.joined = true;
+                    else
+                        stats.received(event.packet->data, event.packet->dataLength);
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        }
+    };
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        serviceAll();
+        bool all = true;
+        for (auto& b : bots) all = all && b.joined;
+        if (all) break;
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "raw bots: not every bot joined its room\n");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::int64_t start = micros();
+    std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
+    for (auto& b : bots) b.nextAt = start + spread(random);
+    stats.measureFrom = start + static_cast<std::int64_t>(o.warmup * 1e6);
+    stats.measureUntil = stats.measureFrom + static_cast<std::int64_t>(o.seconds * 1e6);
+    announce(stats);
+    std::vector<pollfd> fds(bots.size());
+    for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {static_cast<int>(bots[i].host->socket), POLLIN, 0};
+    std::int64_t nextFull = 0;
+    while (micros() < stats.measureUntil) {
+        poll(fds.data(), fds.size(), 1);
+        std::int64_t now = micros();
+        bool full = now >= nextFull;
+        if (full) nextFull = now + 10'000;
+        ENetEvent event;
+        for (std::size_t i = 0; i < bots.size(); ++i) {
+            if (!full && !(fds[i].revents & POLLIN)) continue;
+            while (enet_host_service(bots[i].host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    stats.received(event.packet->data, event.packet->dataLength);
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        }
+        for (auto& b : bots) {
+            if (now < b.nextAt) continue;
+            b.nextAt += kPeriodMicros;
+            if (b.nextAt <= now) b.nextAt = now + kPeriodMicros;
+            auto r = record(b.id, b.seq++);
+            enet_peer_send(b.peer, 1, enet_packet_create(r.data(), r.size(), 0));
+            enet_host_flush(b.host);
+        }
+    }
+    for (auto& b : bots) {
+        stats.sent += b.seq;
+        enet_peer_disconnect_now(b.peer, 0);
+        enet_host_destroy(b.host);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: fernwild-relay-bots --mode room|raw --port PORT [--host H] [--rooms R] [--first-room K] "
+                     "[--warmup S] [--seconds S]\n");
+        return 2;
+    }
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+
+    Stats stats;
+    bool ok = o.mode == "room" ? runRoomBots(o, stats) : runRawBots(o, stats);
+    if (!ok) return 1;
+    std::printf("records %llu\nsent %llu\n", static_cast<unsigned long long>(stats.records),
+                static_cast<unsigned long long>(stats.sent));
+    for (std::size_t i = 0; i < stats.histogram.size(); ++i)
+        if (stats.histogram[i]) std::printf("us %zu %llu\n", i * kBucketMicros, static_cast<unsigned long long>(stats.histogram[i]));
+    return 0;
+}

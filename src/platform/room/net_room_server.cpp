@@ -1,0 +1,182 @@
+#include "platform/room/net_room_server.h"
+
+#include <enet/enet.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/room/net_room_client.h"
+
+namespace fw::platform {
+
+namespace {
+
+constexpr int kEventsPerFlush = 64;
+
+ConnectionId idOf(const ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+
+}  // namespace
+
+Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions options) {
+    FW_TRY(net::initialiseEnet());
+    auto host = net::resolveHost(options.bind);
+    if (!host) return fail("cannot bind to '" + options.bind + "': " + host.error());
+    std::unique_ptr<NetRoomServer> server(new NetRoomServer(options));
+    ENetAddress address{};
+    address.host = *host;
+    address.port = options.port;
+    std::size_t peers = std::clamp<std::size_t>(options.maxConnections, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    server->host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
+    if (!server->host_)
+        return fail("cannot listen on " + options.bind + ":" + std::to_string(options.port) + " (in use?)");
+    ENetAddress bound{};
+    if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
+    server->port_ = bound.port;
+    return server;
+}
+
+NetRoomServer::NetRoomServer(NetServerOptions options) : options_(std::move(options)) {
+    RoomServerOutput& output = *this;
+    core_ = std::make_unique<RoomServerCore>(options_.core, output);
+    coreLog_ = core_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+}
+
+NetRoomServer::~NetRoomServer() {
+    if (!host_) return;
+    // The reason travels in the disconnect itself: a message sent just before it could be dropped
+    // by the client's ENet along with the connection.
+    for (auto& [id, link] : links_) enet_peer_disconnect_now(link.peer, net::kServerStoppedCode);
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+}
+
+std::int64_t NetRoomServer::nowMicros() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
+}
+
+int NetRoomServer::service(int timeoutMillis) {
+    int events = 0;
+    ENetEvent event;
+    int wait = std::max(0, timeoutMillis);
+    while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
+        wait = 0;
+        // Under steady traffic the socket never runs dry: answers go out every so many events
+        // rather than only once it does.
+        if (++events % kEventsPerFlush == 0) {
+            core_->flush();
+            flushOutboxes();
+        }
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                ConnectionId id = core_->open();
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                links_[id].peer = event.peer;
+                char ip[64] = "?";
+                enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+                logged.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
+                                                std::to_string(event.peer->address.port));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                ConnectionId id = idOf(event.peer);
+                auto it = links_.find(id);
+                if (it != links_.end() && !it->second.closing) {
+                    std::int64_t now = nowMicros();
+                    auto decoded = wire::decodeClientPacket({event.packet->data, event.packet->dataLength});
+                    if (!decoded) {
+                        core_->receiveMalformed(id, decoded.error(), now);
+                    } else {
+                        received_ += decoded->size();
+                        for (auto& m : *decoded) core_->receive(id, m, now);
+                    }
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                ConnectionId id = idOf(event.peer);
+                event.peer->data = nullptr;
+                if (links_.erase(id)) core_->closed(id, "connection lost");
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+    core_->flush();
+    flushOutboxes();
+    return events;
+}
+
+void NetRoomServer::send(ConnectionId to, const wire::ServerMessage& message) {
+    auto it = links_.find(to);
+    if (it == links_.end() || it->second.closing) return;
+    if (it->second.outbox.empty()) dirty_.push_back(to);
+    it->second.outbox.add(wire::channelOf(message), wire::encodeMessage(message));
+}
+
+void NetRoomServer::broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) {
+    if (to.empty()) return;
+    // One encoding for every recipient: a room's stream fan-out costs one encode per record.
+    std::vector<std::uint8_t> bytes = wire::encodeMessage(message);
+    wire::Channel channel = wire::channelOf(message);
+    for (ConnectionId c : to) {
+        auto it = links_.find(c);
+        if (it == links_.end() || it->second.closing) continue;
+        if (it->second.outbox.empty()) dirty_.push_back(c);
+        it->second.outbox.add(channel, bytes);
+    }
+}
+
+void NetRoomServer::close(ConnectionId connection) {
+    auto it = links_.find(connection);
+    if (it == links_.end()) return;
+    // The reason (Refused, Closed) is still in the outbox: it goes out before the disconnect.
+    if (it->second.outbox.empty()) dirty_.push_back(connection);
+    it->second.closing = true;
+}
+
+void NetRoomServer::flushOutboxes() {
+    for (ConnectionId id : dirty_) {
+        auto it = links_.find(id);
+        if (it == links_.end()) continue;
+        sent_ += it->second.outbox.sendTo(it->second.peer);
+        if (it->second.closing) {
+            enet_peer_disconnect_later(it->second.peer, 0);
+            it->second.peer->data = nullptr;
+            links_.erase(it);
+        }
+    }
+    dirty_.clear();
+    enet_host_flush(host_);
+}
+
+bool NetRoomServer::busy() const {
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        const ENetPeer& p = host_->peers[i];
+        // A closing handshake may go unanswered when both ends close at once; it is not traffic.
+        if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_DISCONNECTING ||
+            p.state == ENET_PEER_STATE_ZOMBIE)
+            continue;
+        if (net::peerBusy(&p)) return true;
+    }
+    return false;
+}
+
+bool settleLoopback(NetRoomServer& server, std::span<NetRoomClient* const> clients, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int events = server.service(0);
+        for (NetRoomClient* c : clients) events += c->service(0);
+        bool busy = server.busy();
+        for (NetRoomClient* c : clients) busy = busy || c->busy();
+        // Quiet for a few rounds in a row: a datagram on loopback lands before its sender returns, so
+        // nothing can still be on its way.
+        quiet = (events == 0 && !busy) ? quiet + 1 : 0;
+        if (quiet >= 3) return true;
+        if (events == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return false;
+}
+
+}  // namespace fw::platform

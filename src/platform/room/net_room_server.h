@@ -1,0 +1,88 @@
+#pragma once
+// NetRoomServer: the room service on the network, over ENet: channel 0 carries operations and calls
+// reliably and in order, channel 1 carries state records unreliably and sequenced. Every decision is
+// RoomServerCore's; this class only moves bytes. What one peer gets during a service round is packed
+// into as few datagrams as fit. Packets that do not decode are logged and dropped, and count against
+// the sender's rate limit.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/result.h"
+#include "platform/engine/signal.h"
+#include "platform/room/net_transport.h"
+#include "platform/room/room_server_core.h"
+
+namespace fw::platform {
+
+class NetRoomClient;
+
+struct NetServerOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: any free port (see port())
+    std::size_t maxConnections = 4000;
+    RoomServerConfig core;
+};
+
+class NetRoomServer final : private RoomServerOutput {
+public:
+    static Result<std::unique_ptr<NetRoomServer>> start(NetServerOptions options);
+    ~NetRoomServer() override;
+    NetRoomServer(const NetRoomServer&) = delete;
+    NetRoomServer& operator=(const NetRoomServer&) = delete;
+
+    // The port the server listens on.
+    std::uint16_t port() const { return port_; }
+
+    // Waits up to `timeoutMillis` for traffic, handles everything that arrived, then sends what the
+    // core answered. Returns the number of network events handled.
+    int service(int timeoutMillis);
+
+    const RoomServerCore& core() const { return *core_; }
+    std::size_t connectionCount() const { return core_->connectionCount(); }
+    // Whether any peer still has something in flight.
+    bool busy() const;
+
+    // Messages taken from the network and handed out to it, since the start.
+    std::uint64_t messagesReceived() const { return received_; }
+    std::uint64_t messagesSent() const { return sent_; }
+
+    Signal<LogLevel, const std::string&> logged;
+
+private:
+    explicit NetRoomServer(NetServerOptions options);
+
+    void send(ConnectionId to, const wire::ServerMessage& message) override;
+    void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) override;
+    void close(ConnectionId connection) override;
+    void flushOutboxes();
+    std::int64_t nowMicros() const;
+
+    struct Link {
+        ENetPeer* peer = nullptr;
+        net::Outbox outbox{wire::Direction::ToClient};
+        bool closing = false;
+    };
+
+    NetServerOptions options_;
+    ENetHost* host_ = nullptr;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<RoomServerCore> core_;
+    Connection coreLog_;
+    std::unordered_map<ConnectionId, Link> links_;
+    std::vector<ConnectionId> dirty_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::uint64_t received_ = 0;
+    std::uint64_t sent_ = 0;
+};
+
+// Services a server and its clients on loopback until nothing is in flight anywhere (everything sent
+// has arrived), or the time runs out. The scenario runner calls it between frames in --net mode.
+bool settleLoopback(NetRoomServer& server, std::span<NetRoomClient* const> clients,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+
+}  // namespace fw::platform

@@ -1,0 +1,34 @@
+#pragma once
+// The bounds of the room service. The codec refuses anything longer when decoding, and the server
+// core checks the same bounds on messages that never went through the codec (the in-process server),
+// so both transports accept exactly the same traffic.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fw::platform::room_limits {
+
+inline constexpr std::size_t kMaxVersionBytes = 32;
+inline constexpr std::size_t kMaxNetworkNameBytes = 64;
+inline constexpr std::size_t kMaxRoomNameBytes = 64;
+inline constexpr std::size_t kMaxTemplateNameBytes = 64;
+inline constexpr std::size_t kMaxCallNameBytes = 64;
+inline constexpr std::size_t kMaxCallArgs = 16;
+// Any text value travelling as an argument or a property (chat lines are the longest the game sends).
+inline constexpr std::size_t kMaxTextBytes = 1024;
+// Int arrays and text arrays.
+inline constexpr std::size_t kMaxArrayLength = 256;
+inline constexpr std::size_t kMaxPropertyKeyBytes = 32;
+inline constexpr std::size_t kMaxProperties = 32;
+inline constexpr std::size_t kMaxStreamRecordBytes = 256;
+inline constexpr std::size_t kMaxRecordsPerMessage = 64;
+inline constexpr std::size_t kMaxReasonBytes = 256;
+// Live networked objects one player may own at a time (view ids come from a block of 999).
+inline constexpr std::size_t kMaxViewsPerActor = 64;
+// Rooms in one room-list message.
+inline constexpr std::size_t kMaxRoomsListed = 1024;
+// Messages in one packet and bytes of one packet.
+inline constexpr std::size_t kMaxMessagesPerPacket = 4096;
+inline constexpr std::size_t kMaxPacketBytes = 1u << 20;
+
+}  // namespace fw::platform::room_limits

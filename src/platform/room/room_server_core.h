@@ -1,0 +1,155 @@
+#pragma once
+// RoomServerCore: the whole room service without a transport. The lobby and its room list, rooms of
+// at most 12 players with actor numbers and a master client, networked objects with view ids, the
+// relay of calls and state records, per-player properties and the clean-up when a player leaves.
+//
+// It is the only place that decides anything: the in-process server (LocalRoomServer) and the
+// network one (NetRoomServer, in fernwild-roomd) only move its messages. It trusts nothing a client
+// says about itself: every relayed call is stamped with the sender's actor number, only a view's
+// owner may stream or destroy it, a player writes only its own properties, lengths are bounded, and
+// each connection is rate-limited (messages over the limit are dropped; a connection that keeps
+// flooding is closed with a reason).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/engine/signal.h"
+#include "platform/room/room_protocol.h"
+
+namespace fw::platform {
+
+using ConnectionId = std::uint64_t;
+
+// What the core asks of its transport.
+class RoomServerOutput {
+public:
+    virtual ~RoomServerOutput() = default;
+    virtual void send(ConnectionId to, const wire::ServerMessage& message) = 0;
+    // The same message to several connections; transports may encode it once.
+    virtual void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) {
+        for (ConnectionId c : to) send(c, message);
+    }
+    // Closes a connection once what was sent to it so far has gone out. The core has already
+    // forgotten the connection when this is called.
+    virtual void close(ConnectionId connection) = 0;
+};
+
+struct RoomServerConfig {
+    // The version text clients must connect with; any other is refused.
+    std::string versionText = "v1.0";
+    std::size_t maxRooms = 1000;
+    // Rate limit per connection: a bucket of `burstMessages` refilled at `messagesPerSecond`. A
+    // message finding the bucket empty is dropped; more than `maxDroppedPerSecond` drops within one
+    // second close the connection.
+    double messagesPerSecond = 120;
+    double burstMessages = 240;
+    int maxDroppedPerSecond = 60;
+};
+
+class RoomServerCore {
+public:
+    RoomServerCore(RoomServerConfig config, RoomServerOutput& output);
+    RoomServerCore(const RoomServerCore&) = delete;
+    RoomServerCore& operator=(const RoomServerCore&) = delete;
+
+    // A transport accepted a connection.
+    ConnectionId open();
+    // One message from a connection, at the caller's time (microseconds on any steady clock).
+    void receive(ConnectionId from, const wire::ClientMessage& message, std::int64_t nowMicros);
+    // A packet that could not be decoded: logged, dropped, and counted against the rate limit.
+    void receiveMalformed(ConnectionId from, const std::string& error, std::int64_t nowMicros);
+    // The transport lost the connection (or the client closed it): the player leaves its room.
+    void closed(ConnectionId connection, const std::string& reason);
+    // Sends the room list to every lobby client when rooms changed since the last flush, and to those
+    // who have just joined the lobby. Transports call it after each batch of messages.
+    void flush();
+
+    // --- inspection (the scenario runner, tests, the daemon's log) -------------------------------
+    std::size_t connectionCount() const { return connections_.size(); }
+    std::size_t roomCount() const { return rooms_.size(); }
+    // Every room, the invisible ones included, in creation order.
+    std::vector<RoomInfo> rooms() const;
+    // Players in the named room, or nothing when there is no such room.
+    std::optional<int> playersIn(const std::string& room) const;
+
+    Signal<LogLevel, const std::string&> logged;
+
+private:
+    struct View {
+        Instantiation object;
+        std::vector<std::uint8_t> record;
+    };
+    struct Player {
+        ConnectionId connection = 0;
+        RoomPlayer info;
+    };
+    struct Room {
+        std::string name;
+        RoomOptions options;
+        std::vector<Player> players;  // join order
+        std::vector<View> views;      // creation order
+        ActorNumber nextActor = 1;
+        ActorNumber master = kNoActor;
+    };
+    struct Connection {
+        ConnectionId id = 0;
+        bool greeted = false;
+        bool autoJoinLobby = true;
+        bool inLobby = false;
+        bool needsRoomList = false;
+        std::string networkName;
+        Room* room = nullptr;
+        ActorNumber actor = kNoActor;
+        // rate limit
+        double tokens = 0;
+        std::int64_t lastRefill = 0;
+        bool refilled = false;
+        std::int64_t dropWindowStart = 0;
+        int dropsInWindow = 0;
+    };
+
+    bool admit(Connection& c, std::int64_t now);
+    void handle(Connection& c, const wire::Hello& m);
+    void handle(Connection& c, const wire::JoinLobby& m);
+    void handle(Connection& c, const wire::CreateRoom& m);
+    void handle(Connection& c, const wire::JoinRoom& m);
+    void handle(Connection& c, const wire::JoinRandomRoom& m);
+    void handle(Connection& c, const wire::LeaveRoom& m);
+    void handle(Connection& c, const wire::SetProperties& m);
+    void handle(Connection& c, const wire::Instantiate& m);
+    void handle(Connection& c, const wire::Destroy& m);
+    void handle(Connection& c, const wire::Call& m);
+    void handle(Connection& c, const wire::Stream& m);
+    void handle(Connection& c, const wire::Ping& m);
+    void handle(Connection& c, const wire::Bye& m);
+
+    void joinLobby(Connection& c);
+    void enterRoom(Connection& c, Room& room, const std::string& networkName, const PlayerProperties& props);
+    void leaveRoom(Connection& c);
+    void drop(ConnectionId id, const std::string& reason);
+    void failOperation(Connection& c, wire::Operation op, const std::string& reason);
+    Room* findRoom(const std::string& name);
+    Player* findPlayer(Room& room, ActorNumber actor);
+    View* findView(Room& room, ViewId view);
+    std::vector<ConnectionId> othersIn(const Room& room, ConnectionId except) const;
+    wire::RoomList roomList() const;
+    std::string who(const Connection& c) const;
+    void log(LogLevel level, const std::string& text) { logged.emit(level, text); }
+
+    RoomServerConfig config_;
+    RoomServerOutput& output_;
+    ConnectionId nextConnection_ = 1;
+    std::unordered_map<ConnectionId, Connection> connections_;
+    std::vector<std::unique_ptr<Room>> rooms_;  // creation order
+    bool roomsChanged_ = false;
+    bool listsWanted_ = false;  // someone joined the lobby since the last flush
+};
+
+}  // namespace fw::platform

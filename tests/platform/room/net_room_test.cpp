@@ -1,0 +1,278 @@
+// The networked room service on loopback: a NetRoomServer on an ephemeral port and NetRoomClients,
+// pumped between frames until everything sent has arrived, as the scenario runner does with --net.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <memory>
+
+#include "platform/room/net_room_client.h"
+#include "platform/room/net_room_server.h"
+#include "room_test_support.h"
+
+namespace fw::platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::RoomRecorder;
+
+constexpr std::int64_t kFrame = 20'000;
+
+struct NetPeer {
+    explicit NetPeer(std::uint16_t port) : client(NetClientOptions{"127.0.0.1", port, 2000}), rec(client) {}
+    NetRoomClient client;
+    RoomRecorder rec;
+};
+
+class NetRoom : public ::testing::Test {
+protected:
+    explicit NetRoom(RoomServerConfig config = {}) {
+        NetServerOptions options;
+        options.core = config;
+        auto started = NetRoomServer::start(options);
+        EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
+        server = std::move(started.value());
+        serverLog = server->logged.connect([this](LogLevel, const std::string& t) { serverLines.push_back(t); });
+    }
+    NetPeer& add() {
+        peers.push_back(std::make_unique<NetPeer>(server->port()));
+        return *peers.back();
+    }
+    void settle() {
+        std::vector<NetRoomClient*> clients;
+        for (auto& p : peers) clients.push_back(&p->client);
+        EXPECT_TRUE(settleLoopback(*server, clients));
+    }
+    void frame() {
+        settle();
+        now += kFrame;
+        for (auto& p : peers) p->client.dispatch();
+        for (auto& p : peers) p->client.sampleStream(now);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    bool serverLogged(const std::string& fragment) const {
+        for (auto& l : serverLines)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    std::unique_ptr<NetRoomServer> server;
+    Connection serverLog;
+    std::vector<std::string> serverLines;
+    std::vector<std::unique_ptr<NetPeer>> peers;
+    std::int64_t now = 0;
+};
+
+TEST_F(NetRoom, TwoClientsMeetCallStreamAndCleanUpOverLoopback) {
+    NetPeer& a = add();
+    NetPeer& b = add();
+    a.client.connect("v1.0", "000000000001Rex");
+    b.client.connect("v1.0", "000000000002Ann");
+    frame();
+    EXPECT_THAT(a.rec.take(), ElementsAre("connected", "lobby", "roomList"));
+    EXPECT_THAT(b.rec.take(), ElementsAre("connected", "lobby", "roomList"));
+
+    a.client.createRoom("Net DINO", {});
+    frame();
+    EXPECT_THAT(a.rec.take(), ElementsAre("joined"));
+    EXPECT_THAT(b.rec.take(), ElementsAre("roomList"));
+    EXPECT_THAT(b.client.rooms(), ElementsAre(RoomInfo{"Net DINO", 1, 12, true, true}));
+    b.client.joinRoom("Net DINO");
+    frame();
+    EXPECT_THAT(b.rec.take(), ElementsAre("joined"));
+    EXPECT_THAT(a.rec.take(), ElementsAre("entered:2"));
+    EXPECT_EQ(b.client.masterClient(), 1);
+
+    ViewId av = a.client.instantiate("TrexPrefab", Vec3{1, 2, 3}, Quat::identity());
+    std::uint8_t n = 0;
+    a.client.setStreamSource(av, [&] { return std::vector<std::uint8_t>{n++}; });
+    a.client.rpc("SetTrail", {Value(av), Value(std::int32_t{2})}, CallTarget::all(), 5);
+    b.client.rpc("TakeDamageRPC", {Value("x")}, CallTarget::ownerOf(av), av);
+    b.client.rpc("SendChatMessagePrivate", {Value("psst")}, CallTarget::actor(1));
+    frames(50);
+    auto atB = b.rec.take();
+    ASSERT_GE(atB.size(), 3u);
+    EXPECT_EQ(atB[0], "inst:1001:1:TrexPrefab");
+    EXPECT_EQ(atB[1], "call:SetTrail:1:5");
+    std::size_t records = 0;
+    for (auto& e : atB) records += e.rfind("record:1001:", 0) == 0 ? 1 : 0;
+    EXPECT_GE(records, 8u);  // about ten a second, none lost on loopback
+    EXPECT_LE(records, 10u);
+    auto atA = a.rec.take();
+    EXPECT_THAT(std::vector<std::string>(atA.begin(), atA.begin() + 3),
+                ElementsAre("call:SetTrail:1:5", "call:TakeDamageRPC:2:1001", "call:SendChatMessagePrivate:2:0"));
+
+    a.client.leaveRoom();
+    frame();
+    EXPECT_THAT(b.rec.take(), ElementsAre("destroyed:1001", "playerLeft:1", "master:2"));
+    EXPECT_THAT(a.rec.take(), ElementsAre("left", "lobby", "roomList"));
+    b.client.leaveRoom();
+    frame();
+    EXPECT_EQ(server->core().roomCount(), 0u);
+}
+
+TEST_F(NetRoom, ALateJoinerGetsTheObjectsWithTheirLatestState) {
+    NetPeer& a = add();
+    a.client.connect("v1.0", "a");
+    frame();
+    a.client.createRoom("Net DINO", {});
+    frame();
+    ViewId av = a.client.instantiate("TrexPrefab", Vec3{}, Quat::identity());
+    a.client.setStreamSource(av, [] { return std::vector<std::uint8_t>{42}; });
+    frames(10);
+    NetPeer& b = add();
+    b.client.connect("v1.0", "b");
+    frame();
+    b.client.joinRoom("Net DINO");
+    frame();
+    auto seen = b.rec.take();
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_THAT(std::vector<std::string>(seen.begin() + 3, seen.begin() + 6),
+                ElementsAre("joined", "inst:1001:1:TrexPrefab", "record:1001:42"));
+}
+
+TEST_F(NetRoom, ADifferentVersionIsRefusedAndAClientThatDisconnectsLeavesTheRoom) {
+    NetPeer& a = add();
+    a.client.connect("v2.0", "a");
+    frame();
+    frame();
+    EXPECT_THAT(a.rec.take(), ElementsAre("connectFailed:Version 'v2.0' differs from the server's 'v1.0'"));
+    EXPECT_EQ(server->connectionCount(), 0u);
+
+    NetPeer& b = add();
+    NetPeer& c = add();
+    b.client.connect("v1.0", "b");
+    c.client.connect("v1.0", "c");
+    frame();
+    b.client.createRoom("Net DINO", {});
+    frame();
+    c.client.joinRoom("Net DINO");
+    frame();
+    c.client.instantiate("RaptorPrefab", Vec3{}, Quat::identity());
+    frame();
+    b.rec.take();
+    c.client.disconnect();
+    frames(2);
+    EXPECT_THAT(b.rec.take(), ElementsAre("destroyed:2001", "playerLeft:2"));
+    EXPECT_EQ(server->core().playersIn("Net DINO"), 1);
+}
+
+TEST_F(NetRoom, MalformedPacketsAreLoggedAndDroppedAndTheServerCarriesOn) {
+    NetPeer& a = add();
+    a.client.connect("v1.0", "a");
+    frame();
+    a.client.createRoom("Net DINO", {});
+    frame();
+
+    // A raw ENet peer sending garbage.
+    ENetHost* raw = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(raw, nullptr);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = server->port();
+    ENetPeer* peer = enet_host_connect(raw, &address, 2, 0);
+    ENetEvent event;
+    bool connected = false;
+    for (int i = 0; i < 200 && !connected; ++i) {
+        server->service(1);
+        if (enet_host_service(raw, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+    }
+    ASSERT_TRUE(connected);
+    const std::uint8_t garbage[][8] = {{'F', 'W', 9, 0, 1, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    for (auto& g : garbage) enet_peer_send(peer, 0, enet_packet_create(g, sizeof g, ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(raw);
+    for (int i = 0; i < 50; ++i) {
+        server->service(1);
+        enet_host_service(raw, &event, 0);
+    }
+    EXPECT_TRUE(serverLogged("malformed packet"));
+    EXPECT_TRUE(serverLogged("protocol version 9"));
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_flush(raw);
+    enet_host_destroy(raw);
+
+    a.client.rpc("StillHere", {}, CallTarget::actor(1));
+    frame();
+    frame();
+    EXPECT_TRUE(a.rec.saw("call:StillHere:1:0"));
+}
+
+TEST_F(NetRoom, ADroppedConnectionAndAStoppedServerReadAsOnTheLocalServer) {
+    NetPeer& a = add();
+    NetPeer& b = add();
+    a.client.connect("v1.0", "a");
+    b.client.connect("v1.0", "b");
+    frame();
+    a.client.createRoom("Net DINO", {});
+    frame();
+    b.client.joinRoom("Net DINO");
+    frame();
+    a.rec.take();
+    b.rec.take();
+    b.client.dropConnection();
+    frames(2);
+    EXPECT_THAT(b.rec.take(), ElementsAre("disconnected:Connection lost"));
+    EXPECT_THAT(a.rec.take(), ElementsAre("playerLeft:2"));
+
+    server.reset();
+    for (int i = 0; i < 100 && a.rec.events.empty(); ++i) {
+        a.client.service(2);
+        a.client.dispatch();
+    }
+    EXPECT_THAT(a.rec.take(), ElementsAre("disconnected:The room server stopped"));
+    EXPECT_EQ(a.client.state(), ClientState::Disconnected);
+}
+
+TEST(NetRoomClient, AnUnreachableServerFailsTheConnection) {
+    // A free port with nothing behind it: start a server, note its port, stop it.
+    std::uint16_t port = 0;
+    {
+        auto s = NetRoomServer::start({});
+        ASSERT_TRUE(s.ok());
+        port = s.value()->port();
+    }
+    NetRoomClient client(NetClientOptions{"127.0.0.1", port, 300});
+    RoomRecorder rec(client);
+    client.connect("v1.0", "a");
+    for (int i = 0; i < 200 && rec.events.empty(); ++i) {
+        client.service(10);
+        client.dispatch();
+    }
+    EXPECT_THAT(rec.take(), ElementsAre("connectFailed:Could not reach the room server"));
+}
+
+class FloodedNetRoom : public NetRoom {
+protected:
+    FloodedNetRoom() : NetRoom(RoomServerConfig{"v1.0", 100, 50, 100, 20}) {}
+};
+
+TEST_F(FloodedNetRoom, AFlooderIsCutOffWhileOthersCarryOn) {
+    NetPeer& a = add();
+    NetPeer& b = add();
+    a.client.connect("v1.0", "a");
+    b.client.connect("v1.0", "b");
+    frame();
+    a.client.createRoom("Net DINO", {});
+    frame();
+    b.client.joinRoom("Net DINO");
+    frame();
+    a.rec.take();
+    b.rec.take();
+    for (int i = 0; i < 500; ++i) a.client.rpc("Spam", {}, CallTarget::actor(2));
+    frames(3);
+    EXPECT_THAT(a.rec.take(), ElementsAre("disconnected:Too many messages: the connection was closed"));
+    EXPECT_LE(b.rec.count("call:Spam"), 100u);
+    EXPECT_TRUE(b.rec.saw("playerLeft:1"));
+    EXPECT_TRUE(serverLogged("rate limit: closing"));
+    b.client.rpc("Fine", {}, CallTarget::all());
+    frame();
+    EXPECT_EQ(server->core().playersIn("Net DINO"), 1);
+}
+
+}  // namespace
+}  // namespace fw::platform
