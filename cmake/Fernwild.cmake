@@ -2,6 +2,10 @@
 
 set(FW_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wimplicit-fallthrough)
+# g++ 12 reports false -Wrestrict overlaps inside std::string when optimising (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND FW_WARNINGS -Wno-restrict)
+endif()
 if(FW_WERROR)
   list(APPEND FW_WARNINGS -Werror)
 endif()

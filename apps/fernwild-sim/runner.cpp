@@ -11,6 +11,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
+#include "profile/startup.h"
 #include "scene_query.h"
 #include "subjects.h"
 #include "world/game_state.h"
@@ -51,20 +52,10 @@ Value toValue(const Literal& l) {
     return Value();
 }
 
-std::string twelveDigits(std::int32_t n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%012d", n);
-    return buf;
-}
-
 // What start-up writes on every start, and what the menus write before play where it is absent.
 void writeStartValues(Device& device) {
+    game::writeStartUpValues(device);
     game::Profile profile = game::profileOf(device);
-    profile.setInt("Release", 1);
-    if (!profile.has("ID")) profile.setText("ID", twelveDigits(std::abs(device.random().range(0, 1000000000))));
-    if (!profile.has("MusicOn")) profile.setInt("MusicOn", 1);
-    profile.setInt("DebugHide", profile.getInt("Release") != 0 ? 1 : 0);
-    profile.setInt("MaxQuests", 60);
     for (auto [key, first] : {std::pair{"HorseBreed", 1}, {"CurrentQuest", 1}, {"CurrentLevel", 0}, {"OnlineMode", 1}})
         if (!profile.has(key)) profile.setInt(key, first);
 }

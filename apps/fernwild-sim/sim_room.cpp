@@ -160,6 +160,8 @@ public:
         NetServerOptions options;
         options.bind = "127.0.0.1";
         options.port = port_;  // 0 the first time: any free port; afterwards the same one again
+        // Rate limits count simulated time: the runner plays many times faster than real time.
+        options.clock = [now = simNow_] { return *now; };
         auto server = NetRoomServer::start(options);
         if (!server) return fail("cannot start the room server on loopback: " + server.error());
         server_ = std::move(*server);
@@ -167,6 +169,8 @@ public:
         log_ = server_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
         return {};
     }
+
+    void beforeFrame(std::int64_t frameEndMicros) override { *simNow_ = frameEndMicros; }
 
     std::unique_ptr<RecordingRoomClient> makeClient(std::function<std::int64_t()> clock) override {
         NetClientOptions options;
@@ -226,6 +230,7 @@ public:
 
 private:
     std::unique_ptr<NetRoomServer> server_;
+    std::shared_ptr<std::int64_t> simNow_ = std::make_shared<std::int64_t>(0);
     std::uint16_t port_ = 0;
     std::int64_t latency_ = 0;
     std::vector<NetRoomClient*> clients_;

@@ -1,5 +1,9 @@
 #include "scenes/game.h"
 
+#include "net/remote_calls.h"
+#include "platform/engine/network_view.h"
+#include "platform/engine/object.h"
+#include "scenes/avatar_templates.h"
 #include "social/device_word_lists.h"
 
 namespace fw::scenes {
@@ -19,11 +23,25 @@ void installGame(platform::Device& device) {
         device.log().error("The word lists could not be loaded: " + lists.error());
     }
 
+    // Every remote call passes the game's contract before any component sees it: a known call with
+    // the table's arguments, whose claims about its sender match what the service stamped.
+    platform::Device* d = &device;
+    device.setRemoteCallFilter([d](const platform::RemoteCall& call) {
+        auto objectNameOf = [d](platform::ViewId view) -> std::optional<std::string> {
+            if (auto* nv = d->findView(view)) return nv->object().name();
+            return std::nullopt;
+        };
+        return game::acceptRemoteCall(call, d->room(), objectNameOf, d->log());
+    });
+
+    registerAvatarTemplates(device);
+
     auto& catalog = device.catalog();
     // The preloader loads build index 1 once the following scenes are available.
     catalog.add("Preloader", buildPreloader);
     catalog.add("Initialise", buildInitialise);
     catalog.add("Reset", buildReset);
+    catalog.add("Main1", buildMain1);
 }
 
 }  // namespace fw::scenes

@@ -12,5 +12,6 @@ void installGame(platform::Device& device);
 void buildPreloader(platform::Scene& scene);
 void buildInitialise(platform::Scene& scene);
 void buildReset(platform::Scene& scene);
+void buildMain1(platform::Scene& scene);
 
 }  // namespace fw::scenes

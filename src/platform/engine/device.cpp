@@ -150,7 +150,8 @@ void Device::loadScene(std::string_view name) {
         return;
     }
     pendingScene_ = std::make_unique<std::string>(name);
-    if (!inFrame_) performSceneLoad();
+    // Outside a frame the load happens now, unless a scene is being built: then right after it.
+    if (!inFrame_ && !building_) performSceneLoad();
 }
 
 void Device::loadScene(int buildIndex) {
@@ -174,10 +175,12 @@ void Device::performSceneLoad() {
     int index = catalog_.indexOf(name).value_or(-1);
     scene_ = std::make_unique<Scene>(*this, name, index);
     log_.info("Loaded scene " + name);
+    building_ = true;
     ++scene_->deferWake_;
     (*catalog_.builder(name))(*scene_);
     --scene_->deferWake_;
     scene_->wakePending();
+    building_ = false;
     sceneLoaded.emit(name);
     // A load requested while the scene was being built happens now.
     if (pendingScene_ && !inFrame_) performSceneLoad();

@@ -203,6 +203,7 @@ private:
     std::uint64_t frameIndex_ = 0;
     float deltaTime_ = 0;
     bool inFrame_ = false;
+    bool building_ = false;  // a scene builder or its awake calls are running
 };
 
 }  // namespace fw::platform

@@ -51,6 +51,7 @@ NetRoomServer::~NetRoomServer() {
 }
 
 std::int64_t NetRoomServer::nowMicros() const {
+    if (options_.clock) return options_.clock();
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +27,9 @@ struct NetServerOptions {
     std::uint16_t port = 0;  // 0: any free port (see port())
     std::size_t maxConnections = 4000;
     RoomServerConfig core;
+    // The time the rate limits count in, in microseconds (default: the steady clock). The scenario
+    // runner plays faster than real time and gives its simulated clock here.
+    std::function<std::int64_t()> clock;
 };
 
 class NetRoomServer final : private RoomServerOutput {

@@ -1,0 +1,296 @@
+#pragma once
+// A small world for the avatar's tests: stand-ins for the world screen, the world manager, the
+// dialog box, the mission controller and the combat components, the buttons and labels the avatar
+// finds by tag, and an avatar template laid out as the game's are.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/device.h"
+#include "platform/engine/media.h"
+#include "platform/engine/network_view.h"
+#include "platform/engine/object.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/terrain.h"
+#include "platform/engine/ui.h"
+#include "profile/device_profile.h"
+#include "world/avatar_animation.h"
+#include "world/avatar_motion.h"
+#include "world/avatar_sound.h"
+#include "world/avatar_stream.h"
+#include "world/button_action.h"
+#include "world/game_state.h"
+#include "world/movement_modes.h"
+
+namespace fw::game::testing {
+
+using platform::Device;
+using platform::Object;
+using platform::Scene;
+using platform::Vec3;
+
+// The world screen: what the avatar tells the player, and the zoom and keyboard settings it reads.
+struct FakeWorldScreen : platform::Behaviour<FakeWorldScreen> {
+    FW_COMPONENT(GameController)
+    static void describe(platform::Operations<FakeWorldScreen>& ops) {
+        ops.bind("DescriptionAdd", &FakeWorldScreen::DescriptionAdd);
+        ops.bind("MovedFirst", &FakeWorldScreen::MovedFirst);
+        ops.bind("EatFX", &FakeWorldScreen::EatFX);
+        ops.bind("Quit", &FakeWorldScreen::Quit);
+        ops.field("zoom", &FakeWorldScreen::zoom);
+        ops.field("keyboardMode", &FakeWorldScreen::keyboardMode);
+    }
+    std::int32_t zoom = 4;
+    bool keyboardMode = false;
+    std::vector<std::string> descriptions;
+    int movedFirst = 0, eatFx = 0, quit = 0;
+    void DescriptionAdd(std::string text, float) { descriptions.push_back(std::move(text)); }
+    void MovedFirst() { ++movedFirst; }
+    void EatFX() { ++eatFx; }
+    void Quit() { ++quit; }
+    std::string last() const { return descriptions.empty() ? "" : descriptions.back(); }
+};
+
+struct FakeDialogBox : platform::Behaviour<FakeDialogBox> {
+    FW_COMPONENT(DialogBox)
+    static void describe(platform::Operations<FakeDialogBox>& ops) {
+        ops.bind("DialogShow", &FakeDialogBox::DialogShow);
+        ops.bind("GemCostAndIdentify", &FakeDialogBox::GemCostAndIdentify);
+    }
+    int shown = 0;
+    std::int32_t kind = 0, icon = 0, price = 0;
+    std::string title, subtitle, body, identifier;
+    void DialogShow(std::int32_t k, std::int32_t i, std::string t, std::string s, std::string b) {
+        ++shown;
+        kind = k;
+        icon = i;
+        title = std::move(t);
+        subtitle = std::move(s);
+        body = std::move(b);
+    }
+    void GemCostAndIdentify(std::int32_t p, std::string id) {
+        price = p;
+        identifier = std::move(id);
+    }
+};
+
+struct FakeWorldManager : platform::Behaviour<FakeWorldManager> {
+    FW_COMPONENT(GameManager)
+    static void describe(platform::Operations<FakeWorldManager>& ops) {
+        ops.bind("PlayMusicLoop", &FakeWorldManager::PlayMusicLoop);
+        ops.bind("PlayBlitz", &FakeWorldManager::PlayBlitz);
+        ops.field("spawnOffset", &FakeWorldManager::spawnOffset);
+    }
+    Vec3 spawnOffset;
+    std::vector<std::string> music;
+    void PlayMusicLoop() { music.push_back("loop"); }
+    void PlayBlitz() { music.push_back("blitz"); }
+};
+
+struct FakeMissionController : platform::Behaviour<FakeMissionController> {
+    FW_COMPONENT(QuestController)
+    static void describe(platform::Operations<FakeMissionController>& ops) {
+        ops.bind("DeactivateFindImages", &FakeMissionController::DeactivateFindImages);
+    }
+    int findImagesClosed = 0;
+    void DeactivateFindImages() { ++findImagesClosed; }
+};
+
+// The avatar's health, as combat keeps it.
+struct FakeHealth : platform::Behaviour<FakeHealth> {
+    FW_COMPONENT(Fight2)
+    static void describe(platform::Operations<FakeHealth>& ops) {
+        ops.field("health", &FakeHealth::health);
+        ops.field("maxHealth", &FakeHealth::maxHealth);
+        ops.bind("ShowHealth", &FakeHealth::ShowHealth);
+        ops.bind("UpdateHealthDisplayDelay", &FakeHealth::UpdateHealthDisplayDelay);
+    }
+    std::int32_t health = 12;
+    std::int32_t maxHealth = 12;
+    int shows = 0, refreshes = 0;
+    void ShowHealth() { ++shows; }
+    void UpdateHealthDisplayDelay() { ++refreshes; }
+};
+
+// The fight trigger's attack.
+struct FakeFight : platform::Behaviour<FakeFight> {
+    FW_COMPONENT(Fight)
+    static void describe(platform::Operations<FakeFight>& ops) { ops.bind("InflictDamage", &FakeFight::InflictDamage); }
+    int hits = 0;
+    void InflictDamage() { ++hits; }
+};
+
+inline const char* const kButtonNames[] = {"SpeedUpButton", "JumpButton", "EatButton", "KickButton", "RearButton",
+                                            "SleepButton"};
+
+// The world's shared objects, found by tag.
+inline void buildWorldObjects(Scene& scene) {
+    Object& screen = scene.create("GameController");
+    screen.setTag("GameController");
+    screen.add<FakeWorldScreen>();
+    screen.add<FakeDialogBox>();
+    Object& manager = scene.create("GameManager");
+    manager.setTag("ObservedGameController");
+    manager.add<FakeWorldManager>();
+    Object& missions = scene.create("QuestController");
+    missions.setTag("QuestController");
+    missions.add<FakeMissionController>();
+    Object& wood = scene.create("AudioWood");
+    wood.setTag("AudioWood");
+    wood.add<platform::AudioSource>().clip = platform::makeClip("error", 0.3f);
+    for (const char* tag : {"MoveModeLabel", "HuntLabel"}) {
+        Object& label = scene.create(tag);
+        label.setTag(tag);
+        label.add<platform::Label>();
+    }
+    for (const char* name : kButtonNames) {
+        Object& button = scene.create(name);
+        button.setTag(name);
+        button.add<platform::Button>();
+        button.add<ButtonAction>();
+    }
+    Object& ground = scene.create("Terrain");
+    ground.setTag("Terrain");
+    ground.add<platform::TerrainComponent>().terrain =
+        std::make_shared<const platform::Terrain>(*platform::Terrain::flat(11, 11, 10, {-50, 0, -50}));
+    Object& camera = scene.create("Main Camera");
+    camera.setTag("MainCamera");
+    camera.add<platform::Camera>();
+    camera.setPosition({0, 10, -10});
+}
+
+struct Clips {
+    std::string walk = "walk", run = "run", idle = "idle", eat = "eat", kick = "kick", rear = "rear", die = "die",
+                roar = "roar", land = "land";
+};
+
+// An avatar template laid out as the game's: the movement parts on the object, the name tag as
+// child 2, the model (`modelName`) as child 3 with its camera and bones, trails 5 to 9 and the fight
+// trigger as child 10.
+inline Object& registerTestAvatar(Device& device, const std::string& templateName, bool flies = false,
+                                  const std::string& modelName = "Model") {
+    auto& lib = device.templates();
+    Object& avatar = lib.create(templateName);
+    avatar.setTag("Player");
+    avatar.add<platform::NetworkView>();
+    auto& body = avatar.add<platform::RigidBody>();
+    body.freezeRotationX = body.freezeRotationZ = true;
+    avatar.add<platform::BoxCollider>().size = {1, 2, 2};
+    avatar.add<MovementModes>();
+    avatar.add<AvatarMotor>();
+    avatar.add<MovementController>().setEnabled(false);
+    avatar.add<TerrainAlignment>();
+    avatar.add<AvatarStream>();
+    avatar.add<AvatarSound>();
+    avatar.add<FakeHealth>();
+    for (int i = 0; i < (flies ? 8 : 7); ++i)
+        avatar.add<platform::AudioSource>().clip = platform::makeClip("sound" + std::to_string(i), 1.0f);
+
+    lib.createChild(avatar, "Shadow");
+    lib.createChild(avatar, "Dust");
+    lib.createChild(avatar, "NameTag").add<platform::Label>();
+    Object& model = lib.createChild(avatar, modelName);
+    model.add<platform::Renderer>();
+    Clips c;
+    auto& anim = model.add<platform::Animation>();
+    for (auto* clip : {&c.walk, &c.run, &c.idle, &c.eat, &c.rear, &c.roar, &c.land}) anim.addClip(*clip, 1.0f);
+    anim.addClip(c.kick, 0.9f);
+    anim.addClip(c.die, 1.6f, platform::WrapMode::Once);
+    auto& local = model.add<AvatarAnimation>();
+    local.idleClip = c.idle;
+    local.eatClip = c.eat;
+    local.kickClip = c.kick;
+    local.rearClip = c.rear;
+    local.dieClip = c.die;
+    local.roarClip = c.roar;
+    local.landClip = c.land;
+    local.moveAnimations = {{c.run, {0, 0, 4}}, {c.walk, {0, 0, 2}}};
+    auto& remote = model.add<RemoteAnimation>();
+    remote.idleClip = c.idle;
+    remote.walkClip = c.walk;
+    remote.runClip = c.run;
+    remote.eatClip = c.eat;
+    remote.kickClip = c.kick;
+    remote.rearClip = c.rear;
+    remote.dieClip = c.die;
+    remote.roarClip = c.roar;
+    remote.landClip = c.land;
+    Object& mounted = lib.createChild(model, "ModelCamera");
+    mounted.add<platform::Camera>();
+    mounted.setActive(false);
+    Object& root = lib.createChild(model, "Root");
+    Object& upper = lib.createChild(root, "UpperBody");
+    local.rootBone = root.ref();
+    local.upperBodyBone = upper.ref();
+
+    lib.createChild(avatar, "Breath");
+    for (int t = 1; t <= 5; ++t) lib.createChild(avatar, "Trail" + std::to_string(t)).setActive(false);
+    Object& fight = lib.createChild(avatar, "FightObject");
+    fight.add<platform::BoxCollider>().isTrigger = true;
+    fight.add<FakeFight>();
+    return avatar;
+}
+
+// The joystick the controller makes for the local avatar.
+inline void registerTestJoystick(Device& device) {
+    Object& j = device.templates().create("Joystick");
+    j.setTag("Joystick");
+    auto& image = j.add<platform::Image>();
+    auto& stick = j.add<Joystick>();
+    image.rect = stick.defaultRect;
+}
+
+// A device in the world: offline unless asked, with the scene above and (when `spawn`) one avatar of
+// the given template, the player's own.
+class AvatarWorld {
+public:
+    explicit AvatarWorld(const std::string& templateName = "TrexPrefab", bool flies = false,
+                         const std::string& modelName = "Model", bool offline = true, bool spawn = true) {
+        platform::DeviceParts parts;
+        device = std::make_unique<Device>(std::move(parts));
+        device->state<GameState>().OfflinePlay = offline;
+        registerTestAvatar(*device, templateName, flies, modelName);
+        registerTestJoystick(*device);
+        auto profile = profileOf(*device);
+        profile.setInt("CanGallop", 1);
+        profile.setInt("CanKick", 1);
+        profile.setInt("CanRear", 1);
+        profile.setInt("IntroCagesShown", 1);
+        device->catalog().add("Main1", [templateName](Scene& scene) { buildWorldObjects(scene); });
+        device->loadScene("Main1");
+        if (spawn) avatar = device->instantiate(templateName, {0, 0, 0}, platform::Quat::identity());
+        frames(1);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) device->advance(platform::kFixedStepMicros);
+    }
+    void seconds(double s) { frames(static_cast<int>(s / 0.02 + 0.5)); }
+
+    Scene& scene() { return *device->activeScene(); }
+    template <typename T>
+    T& world() { return *scene().findComponent<T>(); }
+    FakeWorldScreen& screen() { return world<FakeWorldScreen>(); }
+    FakeDialogBox& dialog() { return world<FakeDialogBox>(); }
+    MovementModes& modes() { return *avatar->get<MovementModes>(); }
+    AvatarMotor& motor() { return *avatar->get<AvatarMotor>(); }
+    MovementController& controller() { return *avatar->get<MovementController>(); }
+    FakeHealth& health() { return *avatar->get<FakeHealth>(); }
+    Object& model() { return *avatar->child(3); }
+    platform::Animation& clips() { return *model().get<platform::Animation>(); }
+    platform::Label& label(const char* tag) { return *scene().findWithTag(tag)->get<platform::Label>(); }
+    Object& button(const char* name) { return *scene().findIncludingInactive(name); }
+    void click(const char* name) { button(name).get<platform::Button>()->click(); }
+    bool errorSoundPlayed() { return scene().findWithTag("AudioWood")->get<platform::AudioSource>()->playCount() > 0; }
+    Profile profile() { return profileOf(*device); }
+    Joystick& joystick() { return *scene().findComponent<Joystick>(); }
+    // Holds the stick, as a thumb would.
+    void hold(float x, float y) { joystick().heldPosition = {x, y, 0}; }
+
+    std::unique_ptr<Device> device;
+    Object* avatar = nullptr;
+};
+
+}  // namespace fw::game::testing
