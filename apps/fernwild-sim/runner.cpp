@@ -52,14 +52,6 @@ Value toValue(const Literal& l) {
     return Value();
 }
 
-// What start-up writes on every start, and what the menus write before play where it is absent.
-void writeStartValues(Device& device) {
-    game::writeStartUpValues(device);
-    game::Profile profile = game::profileOf(device);
-    for (auto [key, first] : {std::pair{"HorseBreed", 1}, {"CurrentQuest", 1}, {"CurrentLevel", 0}, {"OnlineMode", 1}})
-        if (!profile.has(key)) profile.setInt(key, first);
-}
-
 bool dialogOrDescription(const Subject& s) {
     return s.kind == Subject::Kind::Dialog || s.kind == Subject::Kind::Description;
 }
@@ -166,7 +158,7 @@ private:
     Outcome act(SimDevice& sim, const PlayOfflineAction&) {
         if (auto missingScene = needScene(sim, kWorldScene, "the world")) return missingScene;
         Device& d = sim.device();
-        writeStartValues(d);
+        game::writePlayValues(d);
         d.state<game::GameState>().OfflinePlay = true;
         sim.started = true;
         d.loadScene(kWorldScene);
@@ -177,7 +169,7 @@ private:
         if (auto missingScene = needScene(sim, kWorldScene, "the world")) return missingScene;
         Device& d = sim.device();
         RoomClient& room = d.room();
-        writeStartValues(d);
+        game::writePlayValues(d);
         d.state<game::GameState>().OfflinePlay = false;
         sim.started = true;
         if (room.inRoom()) return failure(sim.name() + " is already in the room " + quote(room.roomName()));

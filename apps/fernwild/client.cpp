@@ -11,7 +11,10 @@
 #include "platform/services/desktop_services.h"
 #include "platform/services/simulated_ads.h"
 #include "platform/time/trusted_clock.h"
+#include "profile/startup.h"
+#include "scenes/game.h"
 #include "profile/profile_check.h"
+#include "profile/startup.h"
 #include "scenes/game.h"
 #include "world/game_state.h"
 
@@ -114,7 +117,9 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
             for (int i = 0; const std::string* name = device.catalog().nameAt(i); ++i) known += (i ? ", " : "") + *name;
             return StartFailure{"there is no scene \"" + *options.scene + "\" (the scenes are: " + known + ")", 2};
         }
-        // Starting straight in a scene skips the menu that would choose offline play: the option does.
+        // Starting straight in a scene skips the start and the menus: write what they would have
+        // written, and let the option choose offline play as the menu would.
+        game::writePlayValues(device);
         if (options.offline) device.state<game::GameState>().OfflinePlay = true;
         device.loadScene(*options.scene);
     } else {

@@ -76,6 +76,13 @@ void writeStartUpValues(platform::Device& d) {
                  std::string(platform::platformKindName(d.application().platform())) + ": yes");
 }
 
+void writePlayValues(platform::Device& device) {
+    writeStartUpValues(device);
+    Profile profile = profileOf(device);
+    for (auto [key, first] : {std::pair{"HorseBreed", 1}, {"CurrentQuest", 1}, {"CurrentLevel", 0}, {"OnlineMode", 1}})
+        if (!profile.has(key)) profile.setInt(key, first);
+}
+
 void StartUp::start() {
     // LoadNext is scheduled first: nothing the steps do can delay it.
     invoke("LoadNext", kLoadNextDelay);

@@ -15,6 +15,11 @@ namespace fw::game {
 // shortcuts past the menus write the same.
 void writeStartUpValues(platform::Device& device);
 
+// A shortcut past the start and the menus, for tools and development: writes what start-up writes
+// on every start and, where they are absent, the values the menus write before play ("HorseBreed" 1,
+// "CurrentQuest" 1, "CurrentLevel" 0, "OnlineMode" 1).
+void writePlayValues(platform::Device& device);
+
 // The build's first scene: waits until the next scenes are available, showing how far they are.
 class Preloader : public platform::Behaviour<Preloader> {
 public:
