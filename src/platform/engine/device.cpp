@@ -18,8 +18,7 @@ WallTime defaultStartTime() {
 }  // namespace
 
 Device::Device(DeviceParts parts)
-    : keepAlive_(std::move(parts.keepAlive)),
-      name_(std::move(parts.name)),
+    : name_(std::move(parts.name)),
       random_(parts.seed),
       database_(std::move(parts.profile)),
       ownedPlain_(std::move(parts.plain)),
@@ -44,7 +43,6 @@ Device::Device(DeviceParts parts)
         plain_ = ownedPlain_.get();
         encrypted_ = ownedEncrypted_.get();
     }
-    if (!trustedClock_ && parts.makeTrustedClock && wallClock_) trustedClock_ = parts.makeTrustedClock(*this);
     if (!wallClock_) {
         auto clock = std::make_unique<ManualWallClock>(defaultStartTime());
         if (!trustedClock_) trustedClock_ = std::make_unique<ManualTrustedClock>(*clock);

@@ -54,10 +54,6 @@ struct DeviceParts {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Screenshots> screenshots;
     std::unique_ptr<Browser> browser;
-    // Made once the device's own clock and profile exist, when the trusted clock needs them.
-    std::function<std::unique_ptr<TrustedClock>(Device&)> makeTrustedClock;
-    // Whatever the parts above lean on (a boot clock, say): kept until the device is gone.
-    std::vector<std::shared_ptr<void>> keepAlive;
     PlatformKind platform = PlatformKind::Android;
     // Settings the game reads by name (store page address, social links, ...).
     std::map<std::string, std::string> settings;
@@ -97,7 +93,6 @@ public:
     RoomClient& room() { return *room_; }
     Ads& ads() { return *ads_; }
     Analytics& analytics() { return *analytics_; }
-    void setAnalytics(std::unique_ptr<Analytics> analytics) { analytics_ = std::move(analytics); }
     Screenshots& screenshots() { return *screenshots_; }
     Browser& browser() { return *browser_; }
     Application& application() { return application_; }
@@ -166,7 +161,6 @@ private:
     template <typename F>
     void forEachLive(F&& f);
 
-    std::vector<std::shared_ptr<void>> keepAlive_;  // destroyed last
     std::string name_;
     Random random_;
     Log log_;
