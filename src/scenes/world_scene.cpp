@@ -20,6 +20,7 @@
 #include "scenekit/trigger_on_presence.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/game.h"
+#include "scenes/mission_setup.h"
 #include "world/avatar_network.h"
 #include "world/breeds.h"
 #include "world/button_action.h"
@@ -700,6 +701,9 @@ void buildMain1(Scene& scene) {
     // Offline there is no one to chat with or to hunt: the chat's controls and the hunting button go.
     manager.onlineOnlyObjects = {chat.ref(), Ref<Object>(scene.findIncludingInactive("JumpButton"))};
     manager.stegosaurusStatue = world.statue;
+
+    // The missions: their controller on the "QuestController" object and the two givers.
+    addMissionController(scene);
 }
 
 }  // namespace fw::scenes

@@ -1,0 +1,467 @@
+#include "missions/quest_controller.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "profile/device_profile.h"
+
+namespace fw::game {
+
+namespace {
+
+using platform::Value;
+
+// --- texts shown to the player -----------------------------------------------------------------------
+
+constexpr std::string_view kAllDoneTitle = "Missions";
+constexpr std::string_view kAllDoneSubtitle = "More missions on the way.";
+constexpr std::string_view kAllDoneBody = "Well done for rescuing all the Dinosaurs!";
+constexpr std::string_view kMissionTitlePrefix = "Mission ";
+constexpr std::string_view kCompleted = "Completed Mission! Earned 20 Coins!";
+constexpr std::string_view kSeeZadi = "Go to back Mission Center for next quest.";
+constexpr std::string_view kQuestEnded = "Quest Ended";
+constexpr std::string_view kKittensBody =
+    "Complete this Random Mission to earn 20 Ruvo Divoz.\n\nCan you help search for the missing Compsognathus?";
+constexpr std::string_view kReplayBody = "Complete this Random Mission to earn 20 Ruvo Divoz.";
+
+// --- timings (seconds) ---------------------------------------------------------------------------
+
+constexpr float kTitleSeconds = 20.0f;
+constexpr float kMessageSeconds = 4.0f;
+constexpr float kSeeZadiSeconds = 8.0f;
+constexpr float kSeeZadiDelay = 4.5f;
+constexpr float kRandomQuestDelay = 0.5f;
+
+// Missions up to this number are followed by the hint to go back to the mission centre.
+constexpr std::int32_t kLastGuidedMission = 3;
+// From this mission on, random missions are always replays.
+constexpr std::int32_t kReplaysOnlyFrom = 30;
+// Random searches go further afield after this mission.
+constexpr std::int32_t kNearSearchUntil = 19;
+constexpr std::int32_t kNearSearchArea = 2;
+constexpr std::int32_t kFarSearchArea = 4;
+constexpr std::int32_t kMissingCompsognathus = 17;
+constexpr std::int32_t kFewestMissing = 2;
+constexpr std::int32_t kMostMissing = 5;
+// Item kinds with a picture in the find panel.
+constexpr std::int32_t kLastPicturedItem = 17;
+
+constexpr std::int32_t kAllMissionsDoneDialog = static_cast<std::int32_t>(DialogKind::AllMissionsDone);
+constexpr std::int32_t kOfferDialog = static_cast<std::int32_t>(DialogKind::LongChoice);
+
+// The set-up operation of each objective kind, by kind number.
+constexpr std::array<std::string_view, 8> kSetUpOperations{
+    "", "FindObjects", "ChaseObjects", "ObstacleCourse", "TouchObjectiveCourse", "CageQuest", "CoinBlitz", "FeedAnimal"};
+
+// The table's numbers are decimal text; anything else reads as 0.
+std::int32_t parseSlot(const std::string& text) {
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+}
+
+}  // namespace
+
+void QuestController::describe(platform::Operations<QuestController>& ops) {
+    ops.field("wallet", &QuestController::wallet);
+    ops.field("dialogBox", &QuestController::dialogBox);
+    ops.field("worldSession", &QuestController::worldSession);
+    ops.field("skipToInput", &QuestController::skipToInput);
+    ops.field("searchAreas", &QuestController::searchAreas);
+    ops.field("giverTriggers", &QuestController::giverTriggers);
+    ops.field("timerLabel", &QuestController::timerLabel);
+    ops.field("timerSprite", &QuestController::timerSprite);
+    ops.field("gameController", &QuestController::gameController);
+    ops.field("obstacleCourses", &QuestController::obstacleCourses);
+    ops.field("touchCourses", &QuestController::touchCourses);
+    ops.field("missionHud", &QuestController::missionHud);
+    ops.field("chaseStarts", &QuestController::chaseStarts);
+    ops.field("goalSets", &QuestController::goalSets);
+    ops.field("missionTable", &QuestController::missionTable);
+    ops.field("itemTemplates", &QuestController::itemTemplates);
+    ops.field("chaserTemplates", &QuestController::chaserTemplates);
+    ops.field("levelController", &QuestController::levelController);
+    ops.field("dialogSound", &QuestController::dialogSound);
+    ops.field("successSound", &QuestController::successSound);
+    ops.field("failSound", &QuestController::failSound);
+    ops.field("eatSound", &QuestController::eatSound);
+    ops.field("dailyCounter", &QuestController::dailyCounter);
+    ops.field("findPanel", &QuestController::findPanel);
+    ops.field("touchMarker", &QuestController::touchMarker);
+    ops.field("targetEffectTemplate", &QuestController::targetEffectTemplate);
+    ops.field("rewardTemplates", &QuestController::rewardTemplates);
+    ops.field("analyticsReceiver", &QuestController::analyticsReceiver);
+    ops.field("firstMissionHint", &QuestController::firstMissionHint);
+    ops.field("cageController", &QuestController::cageController);
+    ops.field("transition", &QuestController::transition);
+    ops.field("blitzPoints", &QuestController::blitzPoints);
+    ops.field("coinTemplate", &QuestController::coinTemplate);
+    ops.field("treasureTemplate", &QuestController::treasureTemplate);
+    ops.field("feedButtonLabel", &QuestController::feedButtonLabel);
+    ops.field("feedProgress", &QuestController::feedProgress);
+    ops.field("foodPictures", &QuestController::foodPictures);
+
+    ops.field("currentMission", &QuestController::currentMission);
+    ops.field("missionKind", &QuestController::missionKind);
+    ops.field("missionTitle", &QuestController::missionTitle);
+    ops.field("missionText", &QuestController::missionText);
+    ops.field("paramA", &QuestController::paramA);
+    ops.field("paramB", &QuestController::paramB);
+    ops.field("paramC", &QuestController::paramC);
+    ops.field("paramD", &QuestController::paramD);
+    ops.field("touchCourse", &QuestController::touchCourse);
+    ops.field("touchReward", &QuestController::touchReward);
+    ops.field("dialogCharacter", &QuestController::dialogCharacter);
+    ops.field("isRandomMission", &QuestController::isRandomMission);
+    ops.field("missionActive", &QuestController::missionActive);
+    ops.field("timerRunning", &QuestController::timerRunning);
+    ops.field("timerStart", &QuestController::timerStart);
+    ops.field("currentArea", &QuestController::currentArea);
+    ops.field("currentGoals", &QuestController::currentGoals);
+    ops.field("currentChaser", &QuestController::currentChaser);
+    ops.field("currentCourse", &QuestController::currentCourse);
+    ops.field("currentTouchCourse", &QuestController::currentTouchCourse);
+    ops.field("foundCount", &QuestController::foundCount);
+    ops.field("chasedCount", &QuestController::chasedCount);
+    ops.field("escapedCount", &QuestController::escapedCount);
+    ops.field("checkpointCount", &QuestController::checkpointCount);
+    ops.field("courseLength", &QuestController::courseLength);
+    ops.field("touchStep", &QuestController::touchStep);
+    ops.field("blitzScore", &QuestController::blitzScore);
+    ops.field("touchActive", &QuestController::touchActive);
+    ops.field("targetEffect", &QuestController::targetEffect);
+    ops.field("eating", &QuestController::eating);
+
+    ops.bind("QuestDialog", &QuestController::QuestDialog);
+    ops.bind("BeginQuest", &QuestController::BeginQuest);
+    ops.bind("CloseDialog", &QuestController::CloseDialog);
+    ops.bind("RandomQuest", &QuestController::RandomQuest);
+    ops.bind("RandomQuestDelay", &QuestController::RandomQuestDelay);
+    ops.bind("RandomQuestFindKittens", &QuestController::RandomQuestFindKittens);
+    ops.bind("RandomQuestPreviousOnes", &QuestController::RandomQuestPreviousOnes);
+    ops.bind("QuestCompleted", &QuestController::QuestCompleted);
+    ops.bind("SeeZadi", &QuestController::SeeZadi);
+    ops.bind("ForceEndQuest", &QuestController::ForceEndQuest);
+    ops.bind("OutAll", &QuestController::OutAll);
+    ops.bind("InAll", &QuestController::InAll);
+    ops.bind("DeactivateFindImages", &QuestController::DeactivateFindImages);
+    ops.bind("SkipTo", &QuestController::SkipTo);
+    ops.bind("RemoveAllObjects", &QuestController::FireRemoveAllObjects);
+}
+
+// --- lifecycle ---------------------------------------------------------------------------------------
+
+void QuestController::awake() {
+    missionActive = false;
+    missionTable = object().get<QuestParameters>();
+
+    if (timerLabel) timerLabel->setEnabled(false);
+    if (timerSprite) timerSprite->setEnabled(false);
+    showHud(false);
+    timerRunning = false;
+
+    DeactivateFindImages();
+    if (findPanel) findPanel->setActive(true);
+
+    if (obstacleCourses)
+        for (std::size_t i = 0; i < obstacleCourses->childCount(); ++i) obstacleCourses->child(i)->setActive(false);
+
+    if (touchMarker) touchMarker->setActive(false);
+    touchActive = false;
+    isRandomMission = false;
+
+    if (firstMissionHint) firstMissionHint->setActive(profileOf(device()).getInt("CurrentQuest") < 2);
+}
+
+void QuestController::start() {
+    Profile profile = profileOf(device());
+    device().log().info("QuestsToday: " + std::to_string(profile.getInt("QuestsToday")));
+    if (platform::Scene* scene = object().scene())
+        if (platform::Object* screen = scene->findWithTag(kWorldScreenTag)) levelController = screen->ref();
+    currentMission = profile.getInt("CurrentQuest");
+    unlockIfNeeded(false);
+}
+
+// --- the offer -----------------------------------------------------------------------------------------
+
+void QuestController::QuestDialog(std::int32_t giver) {
+    dialogCharacter = giver;
+    if (dailyCounter) dailyCounter->CheckProceed();
+    Profile profile = profileOf(device());
+    currentMission = profile.getInt("CurrentQuest");
+
+    DeactivateFindImages();
+    if (findPanel) findPanel->setActive(true);
+
+    if (profile.getInt("MaxQuests") < currentMission) {
+        if (dialogBox)
+            dialogBox->DialogShow(kAllMissionsDoneDialog, giver, std::string(kAllDoneTitle), std::string(kAllDoneSubtitle),
+                                  std::string(kAllDoneBody));
+    } else {
+        details = missionTable ? missionTable->GetQuestDetails(currentMission) : missionDetails(currentMission);
+        play(dialogSound);
+        isRandomMission = false;
+        takeDetails();
+        if (dialogBox)
+            dialogBox->DialogShow(kOfferDialog, giver, std::string(kMissionTitlePrefix) + std::to_string(currentMission),
+                                  missionTitle, missionText);
+    }
+
+    if (missionKind == static_cast<std::int32_t>(QuestKind::FindObjects)) showFindImage(paramA);
+}
+
+void QuestController::takeDetails() {
+    missionKind = parseSlot(details[QuestSlot::kind]);
+    missionTitle = details[QuestSlot::title];
+    if (dialogCharacter == kVetGiver) missionText = details[QuestSlot::duvLine];
+    else if (dialogCharacter == kMainGiver) missionText = details[QuestSlot::offerText];
+    paramA = parseSlot(details[QuestSlot::paramA]);
+    paramB = parseSlot(details[QuestSlot::paramB]);
+    paramC = parseSlot(details[QuestSlot::paramC]);
+    paramD = parseSlot(details[QuestSlot::paramD]);
+    touchCourse = parseSlot(details[QuestSlot::touchCourse]);
+    touchReward = parseSlot(details[QuestSlot::touchReward]);
+    for (std::size_t i = 0; i < kQuestCaptionCount; ++i) stepCaptions[i] = details[QuestSlot::captions + i];
+}
+
+// --- the start -----------------------------------------------------------------------------------------
+
+void QuestController::BeginQuest() {
+    if (firstMissionHint) firstMissionHint->setActive(false);
+    if (dialogBox) dialogBox->DialogHide();
+    setGiverTriggers(false);
+    escapedCount = 0;
+    showHud(true);
+    blitzScore = 0;
+
+    // The objective's own set-up; a kind this build cannot set up is logged by the call.
+    const auto kind = static_cast<QuestKind>(missionKind);
+    const bool known = missionKind >= 1 && missionKind <= 7;
+    if (kind == QuestKind::ChaseObjects || kind == QuestKind::CoinBlitz) setZoom(kMissionZoom);
+    if (kind == QuestKind::ObstacleCourse) setZoom(kTrailZoom);
+    if (known) call(kSetUpOperations[static_cast<std::size_t>(missionKind)]);
+    if (kind == QuestKind::FindObjects) setZoom(kMissionZoom);
+
+    if (kind != QuestKind::TouchObjectiveCourse) describeFor(missionTitle, kTitleSeconds);
+    missionActive = true;
+}
+
+void QuestController::CloseDialog() {
+    if (dialogBox) dialogBox->DialogHide();
+}
+
+// --- random missions -----------------------------------------------------------------------------------
+
+void QuestController::RandomQuest() { invoke("RandomQuestDelay", kRandomQuestDelay); }
+
+void QuestController::RandomQuestDelay() {
+    Profile profile = profileOf(device());
+    const std::int32_t story = profile.getInt("CurrentQuest");
+    // Below mission 3 there is no mission before the one just completed to replay: search instead.
+    const bool canReplay = story - 1 > 1;
+    if (canReplay && (story >= kReplaysOnlyFrom || profile.getInt("RandQuest") % 2 != 0)) RandomQuestPreviousOnes();
+    else RandomQuestFindKittens();
+}
+
+void QuestController::RandomQuestFindKittens() {
+    Profile profile = profileOf(device());
+    profile.setInt("RandQuest", profile.getInt("RandQuest") + 1);
+    isRandomMission = true;
+    DeactivateFindImages();
+    if (findPanel) findPanel->setActive(true);
+    missionKind = static_cast<std::int32_t>(QuestKind::FindObjects);
+    const std::int32_t missing = device().random().range(kFewestMissing, kMostMissing + 1);
+    missionTitle = "Find " + std::to_string(missing) + " Missing Compsognathus";
+    if (dialogCharacter == kMainGiver || dialogCharacter == kVetGiver) missionText = std::string(kKittensBody);
+    paramB = missing;
+    paramA = kMissingCompsognathus;
+    paramC = profile.getInt("CurrentQuest") > kNearSearchUntil ? kFarSearchArea : kNearSearchArea;
+    if (dialogBox) dialogBox->DialogShow(kOfferDialog, dialogCharacter, "", missionTitle, missionText);
+    showFindImage(kMissingCompsognathus);
+}
+
+void QuestController::RandomQuestPreviousOnes() {
+    Profile profile = profileOf(device());
+    const std::int32_t story = profile.getInt("CurrentQuest");
+    if (story - 1 <= 1) {
+        // Nothing before the last completed mission: a replay would repeat the mission in progress.
+        RandomQuestFindKittens();
+        return;
+    }
+    isRandomMission = true;
+    DeactivateFindImages();
+    if (findPanel) findPanel->setActive(true);
+    const std::int32_t replayed = device().random().range(1, story - 1);
+    currentMission = replayed;
+    details = missionTable ? missionTable->GetQuestDetails(replayed) : missionDetails(replayed);
+    play(dialogSound);
+    missionKind = parseSlot(details[QuestSlot::kind]);
+    const auto kind = static_cast<QuestKind>(missionKind);
+    if (kind == QuestKind::CageQuest || kind == QuestKind::CoinBlitz || kind == QuestKind::FeedAnimal) {
+        // Rescues, coin blitzes and feeding are never replayed: draw again.
+        RandomQuestDelay();
+        return;
+    }
+    profile.setInt("RandQuest", profile.getInt("RandQuest") + 1);
+    takeDetails();
+    if (dialogBox) dialogBox->DialogShow(kOfferDialog, dialogCharacter, "", missionTitle, std::string(kReplayBody));
+    if (kind == QuestKind::FindObjects) showFindImage(paramA);
+}
+
+// --- the endings ---------------------------------------------------------------------------------------
+
+void QuestController::QuestCompleted() {
+    payCoins(kMissionReward);
+    if (isRandomMission) {
+        isRandomMission = false;
+        describeFor(std::string(kCompleted), kMessageSeconds);
+        showCoinsWon(kMissionReward);
+        showHud(false);
+        setZoom(kRestZoom);
+        setGiverTriggers(true);
+        play(successSound);
+        touchActive = false;
+        missionActive = false;
+        if (currentTouchCourse) currentTouchCourse->setActive(false);
+        return;
+    }
+
+    timerRunning = false;
+    describeFor(std::string(kCompleted), kMessageSeconds);
+    if (currentMission <= kLastGuidedMission) invoke("SeeZadi", kSeeZadiDelay);
+    ++currentMission;
+    profileOf(device()).setInt("CurrentQuest", currentMission);
+    unlockIfNeeded(true);
+    showHud(false);
+    setGiverTriggers(true);
+    setZoom(kRestZoom);
+    if (dailyCounter) dailyCounter->AddQuestsToday();
+    touchActive = false;
+    missionActive = false;
+    if (currentTouchCourse) currentTouchCourse->setActive(false);
+    callPart(analyticsReceiver, "", "QuestLog", {Value(currentMission)}, "mission analytics");
+}
+
+void QuestController::SeeZadi() { describeFor(std::string(kSeeZadi), kSeeZadiSeconds); }
+
+void QuestController::ForceEndQuest() {
+    if (!missionActive) return;
+    describeFor(std::string(kQuestEnded), kMessageSeconds);
+    setGiverTriggers(true);
+    showHud(false);
+    missionActive = false;
+    isRandomMission = false;
+
+    // What the running kind leaves in the world.
+    switch (static_cast<QuestKind>(missionKind)) {
+    case QuestKind::FindObjects:
+    case QuestKind::ChaseObjects:
+        FireRemoveAllObjects();
+        break;
+    case QuestKind::ObstacleCourse:
+        if (currentCourse) currentCourse->setActiveWithChildren(false);
+        if (timerLabel) timerLabel->setEnabled(false);
+        if (timerSprite) timerSprite->setEnabled(false);
+        timerRunning = false;
+        setZoom(kRestZoom);
+        break;
+    case QuestKind::TouchObjectiveCourse:
+        if (touchMarker) touchMarker->setActive(false);
+        touchActive = false;
+        if (targetEffect) targetEffect->destroy();
+        if (currentTouchCourse) currentTouchCourse->setActive(false);
+        break;
+    default:
+        // Rescues, blitzes and feeding leave nothing; a blitz's countdown still runs to its end.
+        break;
+    }
+}
+
+// --- the screen ----------------------------------------------------------------------------------------
+
+void QuestController::OutAll() {
+    if (transition) transition->Out<1>();
+}
+
+void QuestController::InAll() {
+    if (transition) transition->In<1>();
+}
+
+void QuestController::DeactivateFindImages() {
+    if (findPanel) findPanel->setActiveWithChildren(false);
+}
+
+void QuestController::SkipTo() {
+    if (!skipToInput) return;
+    const std::string& text = skipToInput->text();
+    std::int32_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        device().log().warning("SkipTo: '" + text + "' is not a mission number.");
+        return;
+    }
+    currentMission = number;
+    profileOf(device()).setInt("CurrentQuest", number);
+    unlockIfNeeded(false);
+}
+
+void QuestController::FireRemoveAllObjects() { RemoveAllObjects.fire(); }
+
+// --- helpers -------------------------------------------------------------------------------------------
+
+void QuestController::showFindImage(std::int32_t kind) {
+    if (!findPanel || kind < 1 || kind > kLastPicturedItem) return;
+    if (platform::Object* picture = findPanel->child(static_cast<std::size_t>(kind - 1))) picture->setActive(true);
+}
+
+void QuestController::setGiverTriggers(bool enabled) {
+    for (auto& trigger : giverTriggers)
+        if (trigger) trigger->setEnabled(enabled);
+}
+
+void QuestController::showHud(bool shown) {
+    if (missionHud) missionHud->setActive(shown);
+}
+
+void QuestController::describeFor(const std::string& text, float seconds) {
+    if (gameController) gameController->DescriptionAdd(text, seconds);
+}
+
+void QuestController::setZoom(std::int32_t zoom) {
+    if (gameController) gameController->zoom = zoom;
+}
+
+void QuestController::play(const platform::Ref<platform::AudioSource>& sound) {
+    if (sound) sound->play();
+}
+
+void QuestController::callPart(const platform::Ref<platform::Object>& holder, std::string_view className,
+                               std::string_view operation, const platform::Values& args, std::string_view what) {
+    if (holder) {
+        if (className.empty()) {
+            if (holder->sendMessage(operation, args) > 0) return;
+        } else if (platform::Component* part = holder->getByClass(className)) {
+            part->call(operation, args);
+            return;
+        }
+    }
+    device().log().warning("QuestController: no " + std::string(what) + " in the scene, " + std::string(operation) +
+                           " not called.");
+}
+
+void QuestController::unlockIfNeeded(bool afterMission) {
+    callPart(levelController, "LevelController", "UnlockIfNeeded", {Value(afterMission)}, "level controller");
+}
+
+void QuestController::payCoins(std::int32_t amount) {
+    callPart(wallet, "HorseShoeController", "AddHorseShoes", {Value(amount)}, "wallet");
+}
+
+void QuestController::showCoinsWon(std::int32_t amount) {
+    callPart(levelController, "LevelController", "ShowHorseshoesWon", {Value(amount)}, "level controller");
+}
+
+}  // namespace fw::game

@@ -1,0 +1,176 @@
+#pragma once
+// The mission controller of "Main1" (tag "QuestController"): offers the story mission stored in
+// "CurrentQuest" when a giver's trigger is entered, starts the objective its table entry names, hears
+// the objective scripts' reports, and ends the mission with success (20 coins, the next mission),
+// failure or abandonment. The random-mission button offers replays and searches that pay coins
+// without moving the story on.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/dialog_box.h"
+#include "frontend/gui_transition.h"
+#include "missions/daily_restrictions.h"
+#include "missions/quest_details.h"
+#include "missions/quest_parameters.h"
+#include "platform/engine/component.h"
+#include "platform/engine/media.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/signal.h"
+#include "platform/engine/ui.h"
+#include "world/game_controller.h"
+#include "world/game_manager.h"
+
+namespace fw::game {
+
+// Coins a completed mission pays, story or random.
+inline constexpr std::int32_t kMissionReward = 20;
+// The giver numbers, also the dialog icons: the main giver and the vet.
+inline constexpr std::int32_t kMainGiver = 1;
+inline constexpr std::int32_t kVetGiver = 5;
+// Zoom steps of the world camera while a mission runs and after it.
+inline constexpr std::int32_t kMissionZoom = 5;
+inline constexpr std::int32_t kTrailZoom = 6;
+inline constexpr std::int32_t kRestZoom = 4;
+
+// The remove-all notification: every mission object in the world listens while it exists, and
+// firing it removes or hides them all. A copied controller starts with no listeners.
+class RemovalNotice {
+public:
+    RemovalNotice() = default;
+    RemovalNotice(const RemovalNotice&) {}
+    RemovalNotice& operator=(const RemovalNotice&) { return *this; }
+
+    [[nodiscard]] platform::Connection connect(std::function<void()> handler) {
+        return signal_.connect(std::move(handler));
+    }
+    void fire() { signal_.emit(); }
+
+private:
+    platform::Signal<> signal_;
+};
+
+class QuestController : public platform::Behaviour<QuestController> {
+public:
+    FW_COMPONENT(QuestController)
+    static void describe(platform::Operations<QuestController>& ops);
+
+    // --- scene references -------------------------------------------------------------------------
+    platform::Ref<platform::Object> wallet;  // carries the coin wallet, HorseShoeController
+    platform::Ref<DialogBox> dialogBox;
+    platform::Ref<GameManager> worldSession;
+    RemovalNotice RemoveAllObjects;
+    platform::Ref<platform::TextInput> skipToInput;
+    std::vector<platform::Ref<platform::Object>> searchAreas;  // areas 0 to 14; children are places
+    std::vector<platform::Ref<platform::Collider>> giverTriggers;
+    platform::Ref<platform::Label> timerLabel;
+    platform::Ref<platform::Image> timerSprite;
+    platform::Ref<GameController> gameController;
+    platform::Ref<platform::Object> obstacleCourses;  // child k - 1 is trail course k
+    platform::Ref<platform::Object> touchCourses;     // child k - 1 is touch course k
+    platform::Ref<platform::Object> missionHud;
+    platform::Ref<platform::Object> chaseStarts;               // child i: where chaser i starts
+    std::vector<platform::Ref<platform::Object>> goalSets;     // sets 1 to 10 at 0 to 9
+    platform::Ref<QuestParameters> missionTable;
+    std::vector<platform::Ref<platform::Object>> itemTemplates;    // item kinds 1 to 19 at 0 to 18
+    std::vector<platform::Ref<platform::Object>> chaserTemplates;  // 1 to 6 at 0 to 5
+    platform::Ref<platform::Object> levelController;  // carries LevelController
+    platform::Ref<platform::AudioSource> dialogSound;
+    platform::Ref<platform::AudioSource> successSound;
+    platform::Ref<platform::AudioSource> failSound;
+    platform::Ref<platform::AudioSource> eatSound;
+    platform::Ref<DailyRestrictions> dailyCounter;
+    platform::Ref<platform::Object> findPanel;    // child k - 1 is the picture of item kind k
+    platform::Ref<platform::Object> touchMarker;  // follows the touch target; child 0 has a label
+    platform::Ref<platform::Object> targetEffectTemplate;
+    std::vector<platform::Ref<platform::Object>> rewardTemplates;  // touch rewards 1 to 3 at 0 to 2
+    platform::Ref<platform::Object> analyticsReceiver;  // hears "QuestLog"
+    platform::Ref<platform::Object> firstMissionHint;
+    platform::Ref<platform::Object> cageController;  // carries CageController
+    platform::Ref<GUITransition> transition;
+    platform::Ref<platform::Object> blitzPoints;
+    platform::Ref<platform::Object> coinTemplate;
+    platform::Ref<platform::Object> treasureTemplate;
+    platform::Ref<platform::Label> feedButtonLabel;
+    platform::Ref<platform::Slider> feedProgress;
+    platform::Ref<platform::Object> foodPictures;  // child k - 1 is food picture k
+
+    // --- state ------------------------------------------------------------------------------------
+    std::int32_t currentMission = 0;
+    QuestDetails details{};
+    std::int32_t missionKind = 0;
+    std::string missionTitle;
+    std::string missionText;
+    std::int32_t paramA = 0;
+    std::int32_t paramB = 0;
+    std::int32_t paramC = 0;
+    std::int32_t paramD = 0;
+    std::int32_t touchCourse = 0;
+    std::int32_t touchReward = 0;
+    std::array<std::string, kQuestCaptionCount> stepCaptions{};
+    std::int32_t dialogCharacter = 0;
+    bool isRandomMission = false;
+    bool missionActive = false;
+    bool timerRunning = false;
+    float timerStart = 0;
+    platform::Ref<platform::Object> currentArea;
+    platform::Ref<platform::Object> currentGoals;
+    platform::Ref<platform::Object> currentChaser;
+    platform::Ref<platform::Object> currentCourse;
+    platform::Ref<platform::Object> currentTouchCourse;
+    std::int32_t foundCount = 0;
+    std::int32_t chasedCount = 0;
+    std::int32_t escapedCount = 0;
+    std::int32_t checkpointCount = 0;
+    std::int32_t courseLength = 0;
+    std::int32_t touchStep = 0;
+    std::int32_t blitzScore = 0;
+    bool touchActive = false;
+    platform::Ref<platform::Object> targetEffect;
+    bool eating = false;
+
+    // --- lifecycle --------------------------------------------------------------------------------
+    void awake() override;
+    void start() override;
+
+    // --- operations -------------------------------------------------------------------------------
+    void QuestDialog(std::int32_t giver);
+    void BeginQuest();
+    void CloseDialog();
+    void RandomQuest();
+    void RandomQuestDelay();
+    void RandomQuestFindKittens();
+    void RandomQuestPreviousOnes();
+    void QuestCompleted();
+    void SeeZadi();
+    void ForceEndQuest();
+    void OutAll();
+    void InAll();
+    void DeactivateFindImages();
+    void SkipTo();
+    // Fires the remove-all notification.
+    void FireRemoveAllObjects();
+
+private:
+    // Takes the kind, title, parameters and captions of `details`; the text by the giver.
+    void takeDetails();
+    // Shows the find panel's picture of item kind `kind` (1 to 17).
+    void showFindImage(std::int32_t kind);
+    void setGiverTriggers(bool enabled);
+    void showHud(bool shown);
+    void describeFor(const std::string& text, float seconds);
+    void setZoom(std::int32_t zoom);
+    void play(const platform::Ref<platform::AudioSource>& sound);
+    // A call by name into a part of the world that may not be in the scene; logs when it is not.
+    void callPart(const platform::Ref<platform::Object>& holder, std::string_view className,
+                  std::string_view operation, const platform::Values& args, std::string_view what);
+    void unlockIfNeeded(bool afterMission);
+    void payCoins(std::int32_t amount);
+    void showCoinsWon(std::int32_t amount);
+};
+
+}  // namespace fw::game
