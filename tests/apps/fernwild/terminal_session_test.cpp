@@ -78,5 +78,21 @@ TEST(FernwildCommandLine, WithoutATerminalItSaysWhyItCannotStart) {
     EXPECT_NE(run.out.find("plays in a terminal"), std::string::npos) << run.out;
 }
 
+TEST_F(FernwildInATerminal, WalksToTheMissionGiverAndGetsTheFirstMission) {
+    // Straight into the world, offline; the mission giver stands 20 m north of the spawn point.
+    auto game = start({"--offline", "--scene", "Main1"});
+    ASSERT_TRUE(game->waitFor("Level 0")) << game->screen();
+    bool offered = false;
+    // A terminal reports presses only: keep pressing Up, as a player holding the key would.
+    for (int i = 0; i < 200 && !offered; ++i) {
+        game->press("Up");
+        offered = game->waitFor("Mission 1", std::chrono::milliseconds(150));
+    }
+    ASSERT_TRUE(offered) << game->screen();
+    EXPECT_TRUE(game->waitFor("Gather Food (2x Ancient Coconut)")) << game->screen();
+
+    game->press("C-c");
+    EXPECT_EQ(game->waitForExit(), 0);
+}
 }  // namespace
 }  // namespace fw::client
