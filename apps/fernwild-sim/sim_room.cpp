@@ -5,6 +5,7 @@
 
 #include "platform/room/local_room_server.h"
 #include "platform/room/no_service_room_client.h"
+#include "platform/room/room_protocol.h"
 
 #ifdef FW_SIM_HAVE_NET
 #include "platform/room/net_room_client.h"
@@ -89,9 +90,13 @@ void RecordingRoomClient::dropConnection() {
 }
 
 void RecordingRoomClient::rpc(const std::string& name, const Values& args, CallTarget target, ViewId view) {
-    SentCall call{name, args, target, view};
-    sent_.push_back(call);
-    callSent.emit(call);
+    // Only what the client really sends counts as sent: outside a room, or beyond the service's
+    // bounds, the client refuses the call and nothing leaves the device.
+    if (inner_->inRoom() && !wire::checkBounds(wire::Call{target, view, name, args})) {
+        SentCall call{name, args, target, view};
+        sent_.push_back(call);
+        callSent.emit(call);
+    }
     ++sending_;
     inner_->rpc(name, args, target, view);
     --sending_;

@@ -72,7 +72,9 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
     client->bootClock_ = std::make_unique<platform::SystemBootClock>();
     parts.trustedClock = std::make_unique<platform::StoredTrustedClock>(*wall, *client->bootClock_, (*database)->encrypted());
     const platform::WallClock* wallClock = wall.get();
-    parts.analytics = std::make_unique<platform::FileAnalytics>(folder, [wallClock] { return secondsSinceEpoch(*wallClock); });
+    auto analytics = std::make_unique<platform::FileAnalytics>(folder, [wallClock] { return secondsSinceEpoch(*wallClock); });
+    platform::FileAnalytics* fileAnalytics = analytics.get();
+    parts.analytics = std::move(analytics);
     parts.wallClock = std::move(wall);
     parts.profile = std::move(*database);
     parts.ads = std::make_unique<platform::SimulatedAds>(kAdvertSeconds);
@@ -110,6 +112,8 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
             c->logFile_.flush();
         });
     }
+    // An event that could not be written is lost; the log says so.
+    fileAnalytics->onError = [&device](const std::string& problem) { device.log().warning("analytics: " + problem); };
     scenes::installGame(device);
     if (options.scene) {
         if (!device.catalog().indexOf(*options.scene)) {

@@ -38,6 +38,9 @@ namespace {
 
 namespace names = game::island_names;
 
+// The button child of the dialog box that the all-missions-done dialog shows.
+constexpr int kRandomMissionButton = 18;
+
 // --- texts shown on the world screen ---------------------------------------------------------------
 
 constexpr std::string_view kVetName = "Dav Oda";
@@ -665,6 +668,9 @@ void buildMain1(Scene& scene) {
     dialog.setCaption(0, "Start");
     dialog.button(0).bind(questController.ref(), "QuestController", "BeginQuest");
     for (int closes : {1, 2, 4, 5, 9, 11, 12, 14, 16, 17, 18}) dialog.button(closes).bind(box, "DialogBox", "DialogHide");
+    // Once the story is done, the "Missions" dialog's one button offers a random mission instead.
+    dialog.setCaption(kRandomMissionButton, "Random Mission");
+    dialog.button(kRandomMissionButton).bind(questController.ref(), "QuestController", "RandomQuest");
     screen.dialogBox = box;
 
     // --- wiring ---

@@ -148,8 +148,9 @@ void Device::loadScene(std::string_view name) {
         return;
     }
     pendingScene_ = std::make_unique<std::string>(name);
-    // Outside a frame the load happens now, unless a scene is being built: then right after it.
-    if (!inFrame_ && !building_) performSceneLoad();
+    // Outside a frame the load happens now, unless a scene is being built or an operation asked for
+    // it: then right after the build, or once the operation has returned.
+    if (!inFrame_ && !building_ && callDepth_ == 0) performSceneLoad();
 }
 
 void Device::loadScene(int buildIndex) {
@@ -230,7 +231,11 @@ CallStatus Device::call(Component& component, std::string_view operation, const 
                    OperationTable::signature(args));
         return CallStatus::BadArguments;
     }
+    ++callDepth_;
     op->call(component, OperationTable::convertArguments(*op, args));
+    --callDepth_;
+    // A load the operation asked for between frames happens now that it has returned.
+    if (callDepth_ == 0 && pendingScene_ && !inFrame_ && !building_) performSceneLoad();
     return CallStatus::Ok;
 }
 

@@ -198,6 +198,7 @@ private:
     float deltaTime_ = 0;
     bool inFrame_ = false;
     bool building_ = false;  // a scene builder or its awake calls are running
+    int callDepth_ = 0;      // named operations running now (a load waits until they return)
 };
 
 }  // namespace fw::platform

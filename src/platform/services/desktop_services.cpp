@@ -29,6 +29,8 @@ void FileAnalytics::append(const std::string& kind, const std::string& name,
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::ofstream out(file_, std::ios::app);
     out << line.dump() << '\n';
+    // The line sits in the stream's buffer until flushed: only then does a full disk show.
+    out.flush();
     if (!out && onError) onError("could not write " + file_.string());
 }
 
@@ -93,6 +95,7 @@ Result<std::string> FileScreenshots::save(const std::string& album, const std::s
     auto path = dir / (fileStem + ".jpg");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(jpeg->data(), static_cast<std::streamsize>(jpeg->size()));
+    out.close();  // the last of the picture is written here, so a full disk fails here
     if (!out) return fail("could not write " + path.string());
     return path.string();
 }

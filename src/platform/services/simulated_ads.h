@@ -27,10 +27,15 @@ private:
         double startedAt = -1;  // set at the first update after show()
         std::function<void(AdResult)> done;
     };
+    bool answerDue(Playing& advert, double gameSeconds) const;
+
     double playSeconds_;
     bool ready_ = true;
     AdResult result_ = AdResult::Finished;
     std::optional<Playing> playing_;
+    // A refused show answers "failed" after the same play time, and never takes the place of the
+    // advert that is playing: that one still owes its own answer.
+    std::vector<Playing> refused_;
     std::vector<std::string> shown_;
 };
 

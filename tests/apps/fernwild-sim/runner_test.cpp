@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "apps/fernwild-sim/sim_test_game.h"
+#include "platform/room/local_room_server.h"
 #include "runner.h"
 #include "sim_room.h"
 
@@ -465,6 +466,32 @@ std::string drawnIdentity(std::optional<std::uint64_t> seed, const char* fileSee
     Played p = play(std::string(fileSeed) + "device A\nA play offline\nexpect A profile ID == \"\"", false, seed);
     auto at = p.first().find("got \"");
     return at == std::string::npos ? p.first() : p.first().substr(at + 5, 12);
+}
+
+TEST(RecordingRoomClient, CountsOnlyTheCallsTheClientReallySends) {
+    platform::LocalRoomServer server;
+    RecordingRoomClient room(std::make_unique<platform::LocalRoomClient>(server), {}, [] { return std::int64_t{0}; });
+    std::int64_t now = 0;
+    auto frame = [&] {
+        now += 20'000;
+        server.advanceTo(now);
+        room.dispatch();
+    };
+    // Outside a room the client refuses every call: nothing was sent.
+    room.rpc("Pong", {platform::Value("A")}, platform::CallTarget::all());
+    room.connect("v1.0", "000000000001Rex");
+    frame();
+    room.rpc("Pong", {platform::Value("A")}, platform::CallTarget::all());
+    EXPECT_TRUE(room.sent().empty());
+
+    room.createRoom("Test DINO", {});
+    frame();
+    ASSERT_TRUE(room.inRoom());
+    room.rpc("Pong", {platform::Value("A")}, platform::CallTarget::all());
+    // Beyond the service's bounds: refused by the client as well.
+    room.rpc(std::string(200, 'x'), {}, platform::CallTarget::all());
+    ASSERT_EQ(room.sent().size(), 1u);
+    EXPECT_EQ(room.sent()[0].name, "Pong");
 }
 
 TEST(Runner, TheSameSeedGivesTheSameRunAndTrace) {

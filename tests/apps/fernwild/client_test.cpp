@@ -66,6 +66,18 @@ TEST_F(ClientStart, StartsInTheSceneAskedForAndRefusesAnUnknownOneNamingTheScene
     EXPECT_NE(std::get<StartFailure>(refused).message.find("Preloader"), std::string::npos);
 }
 
+TEST_F(ClientStart, AnAnalyticsEventThatCannotBeWrittenIsLogged) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto created = Client::create(offline());
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Client>>(created)) << std::get<StartFailure>(created).message;
+    auto& client = *std::get<std::unique_ptr<Client>>(created);
+    const auto events = client.device().profileDatabase()->folder() / "analytics.jsonl";
+    std::filesystem::remove(events);
+    std::filesystem::create_symlink("/dev/full", events);
+    client.device().analytics().event("TakePhoto");
+    EXPECT_TRUE(client.device().log().contains("analytics: could not write")) << events;
+}
+
 TEST_F(ClientStart, AProfileInUseIsReportedAndNotOpenedTwice) {
     auto first = Client::create(offline());
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Client>>(first));

@@ -220,6 +220,27 @@ TEST(Lifecycle, SceneLoadHappensAtEndOfFrameAndUnknownSceneStays) {
     EXPECT_TRUE(d.log().contains("Nowhere"));
 }
 
+TEST(Lifecycle, ALoadAskedForByAnOperationBetweenFramesWaitsUntilItReturns) {
+    struct Leaver : Behaviour<Leaver> {
+        FW_COMPONENT(Leaver)
+        static void describe(Operations<Leaver>& ops) { ops.bind("Leave", &Leaver::Leave); }
+        std::string* sceneAfterAsking = nullptr;
+        void Leave() {
+            device().loadScene("Two");
+            *sceneAfterAsking = device().activeScene()->name();  // the caller is still alive here
+        }
+    };
+    std::string seen;
+    Device d;
+    d.catalog().add("One", [&](Scene& s) { s.create("L").add<Leaver>().sceneAfterAsking = &seen; });
+    d.catalog().add("Two", [](Scene& s) { s.create("B"); });
+    d.loadScene("One");
+    auto* leaver = d.activeScene()->findComponent<Leaver>();
+    EXPECT_EQ(leaver->call("Leave"), CallStatus::Ok);
+    EXPECT_EQ(seen, "One");
+    EXPECT_EQ(d.activeScene()->name(), "Two");
+}
+
 TEST(Devices, TwoDevicesSteppedSideBySideStayIndependent) {
     struct Counter : Behaviour<Counter> {
         FW_COMPONENT(Counter)

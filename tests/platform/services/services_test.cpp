@@ -33,6 +33,26 @@ TEST(FileAnalytics, AppendsOneJsonLinePerEvent) {
     std::filesystem::remove_all(dir);
 }
 
+// A disk that takes nothing: writes are buffered, so only a flushed write shows the failure.
+TEST(DesktopServices, AFullDiskIsReportedNotTakenForASave) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto dir = freshFolder("fw-full-disk");
+    std::filesystem::create_directories(dir / "Fernwild");
+    std::filesystem::create_symlink("/dev/full", dir / "analytics.jsonl");
+    std::filesystem::create_symlink("/dev/full", dir / "Fernwild" / "photo-1.jpg");
+
+    FileAnalytics analytics(dir, [] { return 1.0; });
+    std::vector<std::string> errors;
+    analytics.onError = [&](const std::string& e) { errors.push_back(e); };
+    analytics.event("TakePhoto");
+    EXPECT_EQ(errors.size(), 1u);
+
+    FileScreenshots shots(dir);
+    shots.setFrameSource([] { return Frame{4, 2, std::vector<std::uint8_t>(4 * 2 * 3, 200)}; });
+    EXPECT_FALSE(shots.save("Fernwild", "photo-1"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(FileScreenshots, SavesTheClientsFrameAsJpegUnderTheAlbum) {
     auto dir = freshFolder("fw-pictures");
     FileScreenshots shots(dir);
@@ -84,6 +104,18 @@ TEST(SimulatedAds, AnswersWithTheSetResultAfterPlaying) {
     ads.update(20.0);
     ads.update(23.0);
     EXPECT_EQ(results.back(), AdResult::Failed);
+}
+
+TEST(SimulatedAds, AShowRefusedWhilePlayingFailsAndTheAdvertPlayingStillAnswers) {
+    SimulatedAds ads(3.0);
+    std::vector<std::pair<int, AdResult>> results;
+    ads.show("rewardedVideo", [&](AdResult r) { results.emplace_back(1, r); });
+    ads.update(10.0);
+    ads.show("rewardedVideo", [&](AdResult r) { results.emplace_back(2, r); });
+    ads.update(11.0);
+    ads.update(14.0);
+    EXPECT_EQ(results, (std::vector<std::pair<int, AdResult>>{{2, AdResult::Failed}, {1, AdResult::Finished}}));
+    EXPECT_FALSE(ads.playing());
 }
 
 TEST(SimulatedAds, WithNoPlayTimeAnswersInTheFrameAfterItWasShown) {
