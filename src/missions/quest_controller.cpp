@@ -242,7 +242,8 @@ void QuestController::BeginQuest() {
     const bool known = missionKind >= 1 && missionKind <= 7;
     if (kind == QuestKind::ChaseObjects || kind == QuestKind::CoinBlitz) setZoom(kMissionZoom);
     if (kind == QuestKind::ObstacleCourse) setZoom(kTrailZoom);
-    if (known) call(kSetUpOperations[static_cast<std::size_t>(missionKind)]);
+    // The set-ups live beside the controller on its object (QuestObjectives).
+    if (known) object().sendMessage(kSetUpOperations[static_cast<std::size_t>(missionKind)]);
     if (kind == QuestKind::FindObjects) setZoom(kMissionZoom);
 
     if (kind != QuestKind::TouchObjectiveCourse) describeFor(missionTitle, kTitleSeconds);

@@ -1,5 +1,7 @@
 #include "scenes/avatar_templates.h"
 
+#include "scenes/combat_setup.h"
+
 #include <array>
 #include <string>
 
@@ -211,6 +213,8 @@ void addAvatar(platform::TemplateLibrary& library, const game::Breed& breed, con
     auto& trigger = fight.add<platform::BoxCollider>();
     trigger.isTrigger = true;
     trigger.size = kFightTriggerSize;
+    // Health and the kick that hunts: the combat components on the root and on the fight trigger.
+    equipCombat(avatar);
 }
 
 }  // namespace

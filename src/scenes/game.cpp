@@ -4,6 +4,7 @@
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
 #include "scenes/avatar_templates.h"
+#include "scenes/intro_scenes.h"
 #include "social/device_word_lists.h"
 
 namespace fw::scenes {
@@ -42,6 +43,9 @@ void installGame(platform::Device& device) {
     catalog.add("Initialise", buildInitialise);
     catalog.add("Reset", buildReset);
     catalog.add("Main1", buildMain1);
+    catalog.add("StoryIntro", buildStoryIntro);
+    catalog.add("Respawn", buildRespawn);
+    catalog.add("Respawning", buildRespawning);
 }
 
 }  // namespace fw::scenes

@@ -20,7 +20,10 @@
 #include "scenekit/trigger_on_presence.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/game.h"
+#include "scenes/combat_setup.h"
 #include "scenes/mission_setup.h"
+#include "scenes/objectives_setup.h"
+#include "scenes/wallet_setup.h"
 #include "world/avatar_network.h"
 #include "world/breeds.h"
 #include "world/button_action.h"
@@ -708,8 +711,12 @@ void buildMain1(Scene& scene) {
     manager.onlineOnlyObjects = {chat.ref(), Ref<Object>(scene.findIncludingInactive("JumpButton"))};
     manager.stegosaurusStatue = world.statue;
 
-    // The missions: their controller on the "QuestController" object and the two givers.
+    // The missions: their controller on the "QuestController" object and the two givers; the
+    // objectives they set up; the wallet that pays them; the hunting powers and experience.
     addMissionController(scene);
+    addObjectives(scene);
+    addWallet(scene);
+    addCombat(scene);
 }
 
 }  // namespace fw::scenes

@@ -1,0 +1,83 @@
+#pragma once
+// The avatar's health in a hunt, on every copy of every avatar: the owner's copy takes the hits,
+// dies at zero, shares its experience out among its hunters and respawns; every copy colours its
+// name tag by health; the attacker's copy receives its share and shows a level-up.
+
+#include <cstdint>
+#include <string>
+
+#include "combat/dino_power.h"
+#include "combat/hunt_rules.h"
+#include "platform/engine/component.h"
+#include "platform/engine/network_view.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/ui.h"
+#include "progression/xp_and_level_bank.h"
+#include "world/movement_modes.h"
+
+namespace fw::game {
+
+inline constexpr float kFirstHealthShowSeconds = 0.5f;
+inline constexpr float kHitHealthShowSeconds = 0.25f;
+inline constexpr float kDelayedHealthShowSeconds = 0.5f;
+inline constexpr float kRespawnSeconds = 1.5f;
+inline constexpr float kExperienceShownSeconds = 1.5f;
+
+class Fight2 : public platform::Behaviour<Fight2> {
+public:
+    FW_COMPONENT(Fight2)
+    static void describe(platform::Operations<Fight2>& ops);
+
+    // State (on other players' copies, health and maximum arrive through the state stream).
+    std::int32_t health = 0;
+    std::int32_t maxHealth = 0;
+    bool alive = true;
+    HitLog hitLog = emptyHitLog();
+
+    // References found when the copy starts.
+    platform::Ref<platform::Label> nameTag;
+    platform::Ref<platform::NetworkView> view;
+    platform::Ref<MovementModes> movement;
+    platform::Ref<platform::Object> chat;
+    platform::Ref<platform::Object> worldScreen;
+    platform::Ref<DinoPower> dinoPower;
+    platform::Ref<XPandLevelBank> xpBank;
+    // The owner's copy only.
+    platform::Ref<platform::Object> healthSlider;
+    platform::Ref<platform::Object> xpSlider;
+    platform::Ref<platform::Object> playerLevel;
+    platform::Ref<platform::Object> attackLabel;
+
+    void start() override;
+
+    std::int32_t CalculateMaxHealth(std::int32_t level);
+    std::int32_t CalculateDamage(const std::string& attackerAvatarName, std::int32_t level) const;
+    void ShowHealth();
+    void UpdateHealthDisplay() { ShowHealth(); }
+    void UpdateXPandLevelandAttack();
+    void HandOutXP();
+    void Respawn();
+
+    // Messages from other players.
+    void TakeDamageRPC(std::string victimName, std::string attackerName, std::string attackerAvatarName,
+                       std::int32_t attackerView, std::int32_t level);
+    void HuntingWarning();
+    void UpdateHealthDisplayDelay();
+    void DisplayHuntedMsg(std::string victimName);
+    void AddXP(std::int32_t amount);
+
+    // The hunt level of the breed being played on this device.
+    std::int32_t currentLevel();
+    bool isOwnersCopy() const;
+    bool hunting() const;
+
+private:
+    platform::Sequence ShowExperience(std::int32_t amount, std::int32_t levelBefore);
+    void findReferences();
+    void findWidgets();
+    void setHealthLabel();
+    bool online() const;
+};
+
+}  // namespace fw::game

@@ -1,0 +1,185 @@
+#include "combat/fight.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "combat/fight2.h"
+#include "platform/engine/engine_test_support.h"
+#include "platform/engine/ui.h"
+#include "profile/device_profile.h"
+#include "progression/xp_and_level_bank.h"
+#include "scenes/combat_setup.h"
+
+namespace fw::game {
+namespace {
+
+using platform::Object;
+using platform::Scene;
+using platform::testing::frames;
+
+struct FakeScreen : platform::Behaviour<FakeScreen> {
+    FW_COMPONENT(GameController)
+    static void describe(platform::Operations<FakeScreen>& ops) {
+        ops.bind("DescriptionAdd", &FakeScreen::DescriptionAdd);
+        ops.bind("RedHurt", &FakeScreen::RedHurt);
+    }
+    std::vector<std::string> descriptions;
+    int flashes = 0;
+    void DescriptionAdd(std::string text, float) { descriptions.push_back(std::move(text)); }
+    void RedHurt() { ++flashes; }
+    long said(const std::string& text) const { return std::count(descriptions.begin(), descriptions.end(), text); }
+};
+
+struct FakeDialog : platform::Behaviour<FakeDialog> {
+    FW_COMPONENT(DialogBox)
+    static void describe(platform::Operations<FakeDialog>& ops) { ops.bind("DialogShow", &FakeDialog::DialogShow); }
+    std::int32_t kind = 0, icon = 0;
+    std::string title, subtitle, body;
+    void DialogShow(std::int32_t k, std::int32_t i, std::string t, std::string s, std::string b) {
+        kind = k;
+        icon = i;
+        title = std::move(t);
+        subtitle = std::move(s);
+        body = std::move(b);
+    }
+};
+
+Object& bar(Scene& scene, const char* name) {
+    Object& o = scene.create(name, nullptr);
+    o.add<platform::Slider>();
+    scene.create("Background", &o);
+    scene.create("Icon", &o);
+    scene.create("Label", &o).add<platform::Label>();
+    return o;
+}
+
+// A world screen with the breed factors and the experience bank, the HUD bars, and one avatar laid
+// out as the game's are (name tag at child 2, model at child 3, fight trigger at child 10).
+struct HuntWorld {
+    HuntWorld() {
+        device = platform::testing::deviceWithScene([](Scene& scene) {
+            Object& screen = scene.create("GameController", nullptr);
+            screen.setTag("GameController");
+            screen.add<FakeScreen>();
+            scene.create("DialogBox", nullptr).add<FakeDialog>();
+            scenes::addCombat(scene);
+            bar(scene, "HealthSlider");
+            bar(scene, "XPSlider");
+            scene.create("PlayerLevel", nullptr).add<platform::Label>();
+            scene.create("AttackLabel", nullptr).add<platform::Label>();
+
+            Object& dino = scene.create("DiloPrefab(Clone)", nullptr);
+            dino.setTag("Player");
+            for (int i = 0; i < 11; ++i) {
+                Object& child = scene.create(i == 3 ? "Model" : i == 10 ? "FightObject" : "Child", &dino);
+                if (i == 2) child.add<platform::Label>();
+            }
+            dino.add<MovementModes>();
+            scenes::equipCombat(dino);
+        });
+        frames(*device, 2);
+        avatar = device->activeScene()->find("DiloPrefab(Clone)");
+    }
+    Fight2& health() { return *avatar->get<Fight2>(); }
+    MovementModes& modes() { return *avatar->get<MovementModes>(); }
+    FakeScreen& screen() { return *device->activeScene()->findComponent<FakeScreen>(); }
+    std::string label(const char* bar) { return device->activeScene()->find(bar)->child(2)->get<platform::Label>()->text; }
+    void seconds(float s) { frames(*device, static_cast<int>(s / 0.02f) + 1); }
+
+    std::unique_ptr<platform::Device> device;
+    Object* avatar = nullptr;
+};
+
+TEST(Fight2, OwnersCopyStartsAtFullHealthWithItsWidgets) {
+    HuntWorld w;
+    EXPECT_EQ(w.health().maxHealth, 12);
+    EXPECT_EQ(w.health().health, 12);
+    EXPECT_EQ(w.label("HealthSlider"), "Health 12");
+    EXPECT_EQ(w.label("XPSlider"), "XP 0");
+    EXPECT_EQ(w.device->activeScene()->find("PlayerLevel")->get<platform::Label>()->text, "Level 1 Model");
+    EXPECT_EQ(w.device->activeScene()->find("AttackLabel")->get<platform::Label>()->text, "Attack: 3");
+}
+
+TEST(Fight2, VictimAtThreeHealthHitForFiveShowsZeroAndDiesOnce) {
+    HuntWorld w;
+    w.modes().huntMode = 1;
+    w.health().health = 3;
+    w.health().TakeDamageRPC("victim", "attacker", "TrexPrefab(Clone)", 1001, 1);
+    EXPECT_EQ(w.health().health, -2);
+    EXPECT_EQ(w.health().hitLog[0], 1001);
+    EXPECT_EQ(w.screen().flashes, 1);
+    w.seconds(0.6f);
+    EXPECT_EQ(w.label("HealthSlider"), "Health 0");
+    EXPECT_FALSE(w.health().alive);
+    EXPECT_EQ(w.modes().mode, modeNumber(MoveMode::Dying));
+    w.health().ShowHealth();
+    w.seconds(0.6f);
+    EXPECT_EQ(w.screen().said("You were Hunted!"), 1);
+    EXPECT_EQ(w.health().hitLog[0], 1001) << "a hunter whose avatar is gone is not paid";
+    w.seconds(1.5f);
+    EXPECT_TRUE(w.device->log().contains("Respawning"));
+}
+
+TEST(Fight2, HitOnAPlayerWhoIsNotHuntingCostsNothing) {
+    HuntWorld w;
+    w.health().TakeDamageRPC("victim", "attacker", "SpinoPrefab(Clone)", 1001, 5);
+    EXPECT_EQ(w.health().health, 12);
+    EXPECT_EQ(w.health().hitLog[0], 0);
+    EXPECT_EQ(w.screen().flashes, 0);
+}
+
+TEST(Fight2, ImpossibleClaimsFromPeersChangeNothing) {
+    HuntWorld w;
+    w.modes().huntMode = 1;
+    w.health().TakeDamageRPC("victim", "attacker", "TrexPrefab(Clone)", 1001, -40);
+    w.health().TakeDamageRPC("victim", "attacker", "TrexPrefab(Clone)", 1001, 5000);
+    EXPECT_EQ(w.health().health, 12);
+    w.health().AddXP(-500);
+    w.health().AddXP(100000);
+    EXPECT_EQ(w.device->activeScene()->findComponent<XPandLevelBank>()->GetPlayerXP(), 0);
+    EXPECT_TRUE(w.device->log().contains("refused"));
+}
+
+TEST(Fight2, ExperienceShowsAPopUpOrALevelUp) {
+    HuntWorld w;
+    auto* dialog = w.device->activeScene()->findComponent<FakeDialog>();
+    w.health().AddXP(20);
+    EXPECT_EQ(w.label("XPSlider"), "XP 20");
+    w.seconds(1.6f);
+    EXPECT_TRUE(dialog->title.empty()) << "still level 1";
+    w.health().AddXP(40);
+    w.seconds(1.6f);
+    EXPECT_EQ(dialog->kind, 2);
+    EXPECT_EQ(dialog->icon, 3);
+    EXPECT_EQ(dialog->title, "Level Up!");
+    EXPECT_EQ(dialog->subtitle, "You are now a Level 2 Hunter!");
+    EXPECT_EQ(dialog->body, "The higher your level, the stronger you get!");
+}
+
+TEST(Fight2, NameTagFollowsHealthOnlyWhileHunting) {
+    HuntWorld w;
+    auto& tag = *w.avatar->child(2)->get<platform::Label>();
+    w.health().UpdateHealthDisplayDelay();
+    EXPECT_EQ(tag.color, platform::Color::red());
+    w.seconds(0.6f);
+    EXPECT_EQ(tag.color, platform::Color::white());
+    w.modes().huntMode = 1;
+    w.health().health = 6;
+    w.health().ShowHealth();
+    EXPECT_EQ(tag.color, (platform::Color{1, 0.5f, 0, 1}));
+}
+
+TEST(Fight, KickWhileNotHuntingSwitchesHuntingOnInstead) {
+    HuntWorld w;
+    auto* fight = w.avatar->child(10)->get<Fight>();
+    ASSERT_NE(fight, nullptr);
+    fight->targetName = "someone";
+    fight->InflictDamage();
+    EXPECT_EQ(w.modes().huntMode, 1);
+    EXPECT_EQ(profileOf(*w.device).getInt("Hunt"), 1);
+    EXPECT_EQ(w.screen().said("Go Hunting."), 1);
+}
+
+}  // namespace
+}  // namespace fw::game
