@@ -3,6 +3,7 @@
 #include "net/remote_calls.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
+#include "menu/connect_scene.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/intro_scenes.h"
 #include "social/device_word_lists.h"
@@ -43,6 +44,7 @@ void installGame(platform::Device& device) {
     catalog.add("Initialise", buildInitialise);
     catalog.add("Reset", buildReset);
     catalog.add("Main1", buildMain1);
+    catalog.add("Connect", buildConnect);
     catalog.add("StoryIntro", buildStoryIntro);
     catalog.add("Respawn", buildRespawn);
     catalog.add("Respawning", buildRespawning);

@@ -1,0 +1,331 @@
+// What an editor would store for "Connect": the menu's and the lobby's widgets on the 1280 x 720
+// canvas, the panel groups they move in, and the buttons bound to the menu's and the lobby's
+// operations. Objects a component holds are named after its field.
+
+#include "menu/connect_scene.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frontend/dialog_layout.h"
+#include "frontend/gui_transition.h"
+#include "menu/lobby.h"
+#include "menu/main_menu.h"
+#include "combat/dino_power.h"
+#include "platform/engine/device.h"
+#include "platform/engine/media.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "scenekit/effects.h"
+
+namespace fw::scenes {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kMenuDepth = 10;
+constexpr int kChooserDepth = 30;
+constexpr int kFadeDepth = 80;
+
+// The particle bursts of a breed choice; each clears itself away.
+constexpr std::array<std::string_view, 3> kChoiceBursts{"ChoiceBurstStars", "ChoiceBurstLeaves", "ChoiceBurstSparks"};
+
+template <typename W>
+W& widget(Object& o, Rect rect, int depth) {
+    W& w = o.add<W>();
+    w.rect = rect;
+    w.depth = depth;
+    return w;
+}
+
+Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view content, int fontSize,
+             int depth) {
+    Object& o = scene.create(std::move(name), parent);
+    auto& l = widget<Label>(o, rect, depth);
+    l.text = std::string(content);
+    l.fontSize = fontSize;
+    return l;
+}
+
+Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption, int depth) {
+    Object& o = scene.create(std::move(name), parent);
+    auto& b = widget<Button>(o, rect, depth);
+    label(scene, "Caption", &o, rect, caption, 24, depth + 1);
+    return b;
+}
+
+// A panel of one group: it starts out unless it is the first thing the menu shows.
+PanelAnimation& panel(Scene& scene, std::string name, Object* parent, bool startsIn) {
+    Object& o = scene.create(std::move(name), parent);
+    auto& p = o.add<PanelAnimation>();
+    if (!startsIn) p.setOut();
+    return p;
+}
+
+void registerChoiceBursts(Device& device) {
+    for (std::string_view name : kChoiceBursts) {
+        if (device.templates().contains(name)) continue;
+        Object& burst = device.templates().create(std::string(name));
+        burst.add<ParticleEmitter>().play();
+        burst.add<game::DestroyEffect>();
+    }
+}
+
+}  // namespace
+
+void buildConnect(Scene& scene) {
+    Device& device = scene.device();
+    registerChoiceBursts(device);
+
+    // --- cameras and music ---
+    Object& mainCameraObject = scene.create("mainCamera");
+    mainCameraObject.setTag("MainCamera");
+    auto& mainCamera = mainCameraObject.add<Camera>();
+    Object& chooserCameraObject = scene.create("chooserCamera");
+    auto& chooserCamera = chooserCameraObject.add<Camera>();
+    chooserCamera.setEnabled(false);
+
+    Object& musicObject = scene.create("musicSource");
+    auto& music = musicObject.add<AudioSource>();
+    music.clip = makeClip("menu music", 120.0f);
+    music.loop = true;
+    musicObject.add<game::MusicToggle>().musicSource = Ref<AudioSource>(&music);
+
+    Object& transitions = scene.create("transition");
+    auto& transition = transitions.add<game::GUITransition>();
+    Object& effectPoint = scene.create("effectPoint");
+    effectPoint.setPosition({0, 1, 4});
+    Object& cageDisplay = scene.create("cageDisplay");
+
+    Object& uiRoot = scene.create("uiRoot");
+    for (int i = 1; i <= 3; ++i) {
+        Object& background = scene.create("background" + std::to_string(i), &uiRoot);
+        widget<Image>(background, {0, 0, kCanvasWidth, kCanvasHeight}, i - 4).sprite = "menu sky " + std::to_string(i);
+    }
+    Label& status = label(scene, "statusLabel", &uiRoot, {240, 620, 800, 50}, "", 28, kMenuDepth + 5);
+
+    // --- group 2: the main menu ---
+    auto& mainPanel = panel(scene, "mainMenuPanel", &uiRoot, true);
+    transition.group2.emplace_back(&mainPanel);
+    Object& main = mainPanel.object();
+    Label& playerName = label(scene, "playerNameLabel", &main, {40, 640, 400, 50}, "", 32, kMenuDepth);
+    Label& huntLevel = label(scene, "huntLevelLabel", &main, {40, 590, 400, 40}, "", 24, kMenuDepth);
+    Label& mainCoins = label(scene, "mainCoinLabel", &main, {940, 640, 140, 40}, "0", 24, kMenuDepth);
+    Label& mainCrystals = label(scene, "mainCrystalLabel", &main, {1100, 640, 140, 40}, "0", 24, kMenuDepth);
+    Button& play = button(scene, "playButton", &main, {490, 300, 300, 90}, "Play", kMenuDepth);
+    play.hotkey = "p";
+    Button& changeAnimal = button(scene, "changeAnimalButton", &main, {490, 190, 300, 70}, "Change Animal", kMenuDepth);
+    Button& musicButton = button(scene, "musicButton", &main, {40, 40, 180, 80}, "", kMenuDepth);
+    Label& musicLabel = *musicButton.object().child(0)->get<Label>();
+    musicButton.object().child(0)->setName("musicLabel");
+    Button& onlineButton = button(scene, "multiplayerButton", &main, {240, 40, 220, 80}, "", kMenuDepth);
+    Label& multiplayerLabel = *onlineButton.object().child(0)->get<Label>();
+    onlineButton.object().child(0)->setName("multiplayerLabel");
+    Button& social = button(scene, "socialMediaButton", &main, {1060, 40, 180, 80}, "Free Dino", kMenuDepth);
+    Object& over13 = scene.create("over13Object", &main);
+    label(scene, "Label", &over13, {40, 540, 400, 40}, "Open chat", 20, kMenuDepth);
+
+    // --- group 5: connecting ---
+    auto& connectingPanel = panel(scene, "connectingPanel", &uiRoot, false);
+    transition.group5.emplace_back(&connectingPanel);
+    Button& cancelConnect =
+        button(scene, "cancelConnectButton", &connectingPanel.object(), {540, 200, 200, 70}, "Back", kMenuDepth);
+
+    // --- group 11: the online choice ---
+    auto& choicePanel = panel(scene, "onlineChoicePanel", &uiRoot, false);
+    transition.group11.emplace_back(&choicePanel);
+    Button& joinRandom =
+        button(scene, "joinRandomButton", &choicePanel.object(), {340, 320, 280, 90}, "Join Random", kMenuDepth);
+    Button& advanced =
+        button(scene, "advancedButton", &choicePanel.object(), {660, 320, 280, 90}, "Advanced", kMenuDepth);
+
+    // --- group 4: the room list and the room-name input ---
+    auto& advancedPanel = panel(scene, "advancedPanel", &uiRoot, false);
+    transition.group4.emplace_back(&advancedPanel);
+    Object& advancedObject = advancedPanel.object();
+    Object& gridObject = scene.create("roomListGrid", &advancedObject);
+    auto& grid = widget<Grid>(gridObject, {80, 120, 560, 460}, kMenuDepth);
+    grid.cellWidth = 560;
+    grid.cellHeight = 60;
+    Object& inputObject = scene.create("roomNameInput", &advancedObject);
+    auto& roomName = widget<TextInput>(inputObject, {700, 420, 480, 60}, kMenuDepth);
+    roomName.placeholder = "Room name";
+    Button& create =
+        button(scene, "createRoomButton", &advancedObject, {700, 320, 480, 70}, "Create Room", kMenuDepth);
+
+    // One entry of the room list, copied into the grid for every room that can be joined.
+    Object& entry = scene.create("roomEntry", &uiRoot);
+    widget<Button>(entry, {0, 0, 560, 56}, kMenuDepth + 1);
+    widget<Image>(scene.create("Background", &entry), {0, 0, 560, 56}, kMenuDepth).sprite = "room entry";
+    widget<Label>(scene.create("RoomLabel", &entry), {10, 0, 540, 56}, kMenuDepth + 2).fontSize = 20;
+    widget<Label>(scene.create("ExtraLabel", &entry), {400, 0, 150, 56}, kMenuDepth + 2).fontSize = 16;
+    entry.add<game::RoomListButtonClick>();
+    entry.setActive(false);
+
+    // --- group 6: joining ---
+    auto& joiningPanel = panel(scene, "joiningPanel", &uiRoot, false);
+    transition.group6.emplace_back(&joiningPanel);
+    label(scene, "joiningLabel", &joiningPanel.object(), {340, 320, 600, 80}, "Joining...", 36, kMenuDepth);
+
+    // --- the animal chooser, over the main menu while the chooser view is on ---
+    Object& chooser = scene.create("animalChooser", &uiRoot);
+    Object& adultTab = scene.create("adultTab", &chooser);
+    label(scene, "Label", &adultTab, {40, 560, 300, 40}, "Adult Animals", 24, kChooserDepth);
+    Object& rareTab = scene.create("rareTab", &chooser);
+    label(scene, "Label", &rareTab, {40, 560, 300, 40}, "Rare Animals", 24, kChooserDepth);
+    Button& adultButton = button(scene, "adultTabButton", &chooser, {40, 620, 200, 60}, "Adults", kChooserDepth);
+    Button& rareButton = button(scene, "rareTabButton", &chooser, {260, 620, 200, 60}, "Rare", kChooserDepth);
+    Button& next = button(scene, "nextButton", &chooser, {1120, 320, 120, 80}, ">", kChooserDepth);
+    next.hotkey = "right";
+    Button& prev = button(scene, "prevButton", &chooser, {40, 320, 120, 80}, "<", kChooserDepth);
+    prev.hotkey = "left";
+    Label& breedName = label(scene, "breedNameLabel", &chooser, {390, 560, 500, 60}, "", 36, kChooserDepth);
+    Label& chooserCoins = label(scene, "chooserCoinLabel", &chooser, {940, 640, 140, 40}, "0", 24, kChooserDepth);
+    Label& chooserCrystals =
+        label(scene, "chooserCrystalLabel", &chooser, {1100, 640, 140, 40}, "0", 24, kChooserDepth);
+    auto& healthBar = widget<Slider>(scene.create("healthBar", &chooser), {390, 140, 500, 24}, kChooserDepth);
+    healthBar.color = Color::green();
+    auto& attackBar = widget<Slider>(scene.create("attackBar", &chooser), {390, 100, 500, 24}, kChooserDepth);
+    attackBar.color = Color::red();
+    Button& done = button(scene, "doneButton", &chooser, {1040, 40, 200, 70}, "Done", kChooserDepth);
+
+    // The lock panel: child 4 shows a price in coins, child 5 one in crystals.
+    Object& lockPanel = scene.create("lockPanel", &chooser);
+    widget<Image>(scene.create("LockImage", &lockPanel), {590, 300, 100, 100}, kChooserDepth + 1).sprite = "padlock";
+    label(scene, "LockLabel", &lockPanel, {490, 250, 300, 40}, "Locked", 24, kChooserDepth + 1);
+    Object& shop = scene.create("shop", &lockPanel);
+    Button& lockedButton = button(scene, "lockedButton", &lockPanel, {490, 190, 300, 50}, "Unlock", kChooserDepth + 1);
+    label(scene, "coinPrice", &lockPanel, {490, 200, 300, 40}, "", 22, kChooserDepth + 2);
+    label(scene, "crystalPrice", &lockPanel, {490, 200, 300, 40}, "", 22, kChooserDepth + 2);
+    chooser.setActive(false);
+
+    // --- the screen fades of a view change, and the panel hidden once the menu is up ---
+    Object& fadeInObject = scene.create("fadeIn", &uiRoot);
+    widget<Image>(fadeInObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
+    auto& fadeIn = fadeInObject.add<AlphaTween>();
+    fadeIn.from = 0;
+    fadeIn.to = 1;
+    fadeIn.duration = 0.3f;
+    Object& fadeOutObject = scene.create("fadeOut", &uiRoot);
+    widget<Image>(fadeOutObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
+    auto& fadeOut = fadeOutObject.add<AlphaTween>();
+    fadeOut.duration = 0.3f;
+    Object& startHidden = scene.create("startHiddenPanel", &uiRoot);
+    widget<Image>(startHidden, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth - 1).sprite = "menu loading";
+
+    Object& lockedSoundObject = scene.create("lockedSound", &uiRoot);
+    auto& lockedSound = lockedSoundObject.add<AudioSource>();
+    lockedSound.clip = makeClip("locked", 0.6f);
+
+    // --- the dialog box ---
+    game::DialogLayout dialog = game::buildDialogBox(scene);
+    const Ref<Object> box = dialog.root->ref();
+
+    // --- the menu and the lobby, on the object that room-list entries look for ---
+    Object& holder = scene.create("MenuController");
+    holder.setTag(std::string(game::kMenuControllerTag));
+    const Ref<Object> menuRef = holder.ref();
+
+    auto menu = std::make_unique<game::MenuController>();
+    game::MenuController& m = *menu;
+    m.transition = Ref<game::GUITransition>(&transition);
+    m.mainCamera = Ref<Camera>(&mainCamera);
+    m.chooserCamera = Ref<Camera>(&chooserCamera);
+    m.fadeIn = Ref<AlphaTween>(&fadeIn);
+    m.fadeOut = Ref<AlphaTween>(&fadeOut);
+    m.dialogBox = Ref<game::DialogBox>(dialog.box);
+    m.over13Object = over13.ref();
+    m.effectPoint = effectPoint.ref();
+    for (std::size_t i = 0; i < kChoiceBursts.size(); ++i) m.effectTemplates[i] = std::string(kChoiceBursts[i]);
+    m.playerNameLabel = Ref<Label>(&playerName);
+    m.huntLevelLabel = Ref<Label>(&huntLevel);
+    m.breedNameLabel = Ref<Label>(&breedName);
+    m.lockedSound = Ref<AudioSource>(&lockedSound);
+    m.mainCoinLabel = Ref<Label>(&mainCoins);
+    m.mainCrystalLabel = Ref<Label>(&mainCrystals);
+    m.chooserCoinLabel = Ref<Label>(&chooserCoins);
+    m.chooserCrystalLabel = Ref<Label>(&chooserCrystals);
+    m.adultTab = adultTab.ref();
+    m.rareTab = rareTab.ref();
+    m.lockPanel = lockPanel.ref();
+    m.shop = shop.ref();
+    m.cageDisplay = cageDisplay.ref();
+    m.healthBar = Ref<Slider>(&healthBar);
+    m.attackBar = Ref<Slider>(&attackBar);
+    m.nextButton = next.object().ref();
+    m.prevButton = prev.object().ref();
+    m.musicLabel = Ref<Label>(&musicLabel);
+    m.multiplayerLabel = Ref<Label>(&multiplayerLabel);
+    m.musicSource = Ref<AudioSource>(&music);
+    for (int i = 1; i <= 3; ++i)
+        m.backgrounds.push_back(Ref<Object>(scene.findIncludingInactive("background" + std::to_string(i))));
+    m.startHiddenPanel = startHidden.ref();
+
+    // The lobby comes first: it closes any connection left from an earlier visit before the menu starts.
+    auto lobby = std::make_unique<game::Connect>();
+    game::Connect& c = *lobby;
+    c.transition = Ref<game::GUITransition>(&transition);
+    c.roomNameInput = Ref<TextInput>(&roomName);
+    c.dialogBox = Ref<game::DialogBox>(dialog.box);
+    c.statusLabel = Ref<Label>(&status);
+    c.roomEntryTemplate = entry.ref();
+    c.roomListGrid = Ref<Grid>(&grid);
+    c.menuController = Ref<game::MenuController>(&m);
+    c.animalChooser = chooser.ref();
+    holder.add<game::DinoPower>();
+    holder.attach(std::move(lobby));
+    holder.attach(std::move(menu));
+
+    // --- bindings ---
+    play.bind(menuRef, "Connect", "Play");
+    changeAnimal.bind(menuRef, "MenuController", "CameraOnA");
+    changeAnimal.bind(menuRef, "MenuController", "ChangePetVisited");
+    changeAnimal.bind(menuRef, "Connect", "ShowSelectAnimal");
+    done.bind(menuRef, "MenuController", "CameraOnB");
+    done.bind(menuRef, "Connect", "HideSelectAnimal");
+    musicButton.bind(menuRef, "MenuController", "ToggleMusicButton");
+    onlineButton.bind(menuRef, "MenuController", "ToggleOnlineButton");
+    social.bind(menuRef, "MenuController", "SocialMediaUnlock");
+    adultButton.bind(menuRef, "MenuController", "AdultHorsesSelected");
+    rareButton.bind(menuRef, "MenuController", "FoalsSelected");
+    next.bind(menuRef, "MenuController", "NextAnimal");
+    prev.bind(menuRef, "MenuController", "PrevAnimal");
+    lockedButton.bind(menuRef, "MenuController", "LockedDialog");
+    cancelConnect.bind(menuRef, "Connect", "LeaveLobby");
+    cancelConnect.bind(menuRef, "Connect", "ResetAfterFail");
+    joinRandom.bind(menuRef, "Connect", "JoinRandomRoom");
+    advanced.bind(menuRef, "Connect", "AdvancedJoin");
+    create.bind(menuRef, "Connect", "CreateRoom");
+    roomName.onChange.push_back({menuRef, "Connect", "ChangeRoomName", {}, false});
+    roomName.onSubmit.push_back({menuRef, "Connect", "CreateRoom", {}, false});
+
+    // The rules: accepting goes online, declining back to the menu.
+    dialog.setCaption(0, "Accept");
+    dialog.button(0).bind(box, "DialogBox", "DialogHide");
+    dialog.button(0).bind(menuRef, "Connect", "PlayOnlineAccepted");
+    dialog.setCaption(1, "Decline");
+    dialog.button(1).bind(box, "DialogBox", "DialogHide");
+    dialog.button(1).bind(transitions.ref(), "GUITransition", "In2");
+    dialog.button(2).bind(box, "DialogBox", "DialogHide");
+    // The social-media prompt: following any of the three pages unlocks the Grey Dilo.
+    constexpr std::array<std::pair<int, std::string_view>, 3> kSocialButtons{
+        {{6, "InstagramClick"}, {7, "FacebookClick"}, {8, "TwitterClick"}}};
+    constexpr std::array<std::string_view, 3> kSocialCaptions{"Instagram", "Facebook", "Twitter"};
+    for (std::size_t i = 0; i < kSocialButtons.size(); ++i) {
+        const auto& [index, operation] = kSocialButtons[i];
+        dialog.setCaption(index, std::string(kSocialCaptions[i]));
+        dialog.button(index).bind(menuRef, "MenuController", std::string(operation));
+        dialog.button(index).bind(box, "DialogBox", "DialogHide");
+    }
+    dialog.button(9).bind(box, "DialogBox", "DialogHide");
+
+    // On the desktop the social-media prompt does not apply.
+    Object& pcMenuObject = scene.create("pcMenu");
+    auto pcMenu = std::make_unique<game::PCMenu>();
+    pcMenu->hiddenObjects.push_back(social.object().ref());
+    pcMenuObject.attach(std::move(pcMenu));
+}
+
+}  // namespace fw::scenes
