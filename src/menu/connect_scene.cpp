@@ -10,6 +10,7 @@
 
 #include "frontend/dialog_layout.h"
 #include "frontend/gui_transition.h"
+#include "frontend/widget_builders.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
 #include "combat/dino_power.h"
@@ -32,28 +33,15 @@ constexpr int kFadeDepth = 80;
 // The particle bursts of a breed choice; each clears itself away.
 constexpr std::array<std::string_view, 3> kChoiceBursts{"ChoiceBurstStars", "ChoiceBurstLeaves", "ChoiceBurstSparks"};
 
-template <typename W>
-W& widget(Object& o, Rect rect, int depth) {
-    W& w = o.add<W>();
-    w.rect = rect;
-    w.depth = depth;
-    return w;
-}
+using game::addWidget;
 
 Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view content, int fontSize,
              int depth) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& l = widget<Label>(o, rect, depth);
-    l.text = std::string(content);
-    l.fontSize = fontSize;
-    return l;
+    return game::buildLabel(scene, std::move(name), parent, rect, content, fontSize, depth);
 }
 
 Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption, int depth) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& b = widget<Button>(o, rect, depth);
-    label(scene, "Caption", &o, rect, caption, 24, depth + 1);
-    return b;
+    return game::buildButton(scene, std::move(name), parent, rect, caption, depth);
 }
 
 // A panel of one group: it starts out unless it is the first thing the menu shows.
@@ -102,7 +90,7 @@ void buildConnect(Scene& scene) {
     Object& uiRoot = scene.create("uiRoot");
     for (int i = 1; i <= 3; ++i) {
         Object& background = scene.create("background" + std::to_string(i), &uiRoot);
-        widget<Image>(background, {0, 0, kCanvasWidth, kCanvasHeight}, i - 4).sprite = "menu sky " + std::to_string(i);
+        addWidget<Image>(background, {0, 0, kCanvasWidth, kCanvasHeight}, i - 4).sprite = "menu sky " + std::to_string(i);
     }
     Label& status = label(scene, "statusLabel", &uiRoot, {240, 620, 800, 50}, "", 28, kMenuDepth + 5);
 
@@ -146,21 +134,21 @@ void buildConnect(Scene& scene) {
     transition.group4.emplace_back(&advancedPanel);
     Object& advancedObject = advancedPanel.object();
     Object& gridObject = scene.create("roomListGrid", &advancedObject);
-    auto& grid = widget<Grid>(gridObject, {80, 120, 560, 460}, kMenuDepth);
+    auto& grid = addWidget<Grid>(gridObject, {80, 120, 560, 460}, kMenuDepth);
     grid.cellWidth = 560;
     grid.cellHeight = 60;
     Object& inputObject = scene.create("roomNameInput", &advancedObject);
-    auto& roomName = widget<TextInput>(inputObject, {700, 420, 480, 60}, kMenuDepth);
+    auto& roomName = addWidget<TextInput>(inputObject, {700, 420, 480, 60}, kMenuDepth);
     roomName.placeholder = "Room name";
     Button& create =
         button(scene, "createRoomButton", &advancedObject, {700, 320, 480, 70}, "Create Room", kMenuDepth);
 
     // One entry of the room list, copied into the grid for every room that can be joined.
     Object& entry = scene.create("roomEntry", &uiRoot);
-    widget<Button>(entry, {0, 0, 560, 56}, kMenuDepth + 1);
-    widget<Image>(scene.create("Background", &entry), {0, 0, 560, 56}, kMenuDepth).sprite = "room entry";
-    widget<Label>(scene.create("RoomLabel", &entry), {10, 0, 540, 56}, kMenuDepth + 2).fontSize = 20;
-    widget<Label>(scene.create("ExtraLabel", &entry), {400, 0, 150, 56}, kMenuDepth + 2).fontSize = 16;
+    addWidget<Button>(entry, {0, 0, 560, 56}, kMenuDepth + 1);
+    addWidget<Image>(scene.create("Background", &entry), {0, 0, 560, 56}, kMenuDepth).sprite = "room entry";
+    addWidget<Label>(scene.create("RoomLabel", &entry), {10, 0, 540, 56}, kMenuDepth + 2).fontSize = 20;
+    addWidget<Label>(scene.create("ExtraLabel", &entry), {400, 0, 150, 56}, kMenuDepth + 2).fontSize = 16;
     entry.add<game::RoomListButtonClick>();
     entry.setActive(false);
 
@@ -185,15 +173,15 @@ void buildConnect(Scene& scene) {
     Label& chooserCoins = label(scene, "chooserCoinLabel", &chooser, {940, 640, 140, 40}, "0", 24, kChooserDepth);
     Label& chooserCrystals =
         label(scene, "chooserCrystalLabel", &chooser, {1100, 640, 140, 40}, "0", 24, kChooserDepth);
-    auto& healthBar = widget<Slider>(scene.create("healthBar", &chooser), {390, 140, 500, 24}, kChooserDepth);
+    auto& healthBar = addWidget<Slider>(scene.create("healthBar", &chooser), {390, 140, 500, 24}, kChooserDepth);
     healthBar.color = Color::green();
-    auto& attackBar = widget<Slider>(scene.create("attackBar", &chooser), {390, 100, 500, 24}, kChooserDepth);
+    auto& attackBar = addWidget<Slider>(scene.create("attackBar", &chooser), {390, 100, 500, 24}, kChooserDepth);
     attackBar.color = Color::red();
     Button& done = button(scene, "doneButton", &chooser, {1040, 40, 200, 70}, "Done", kChooserDepth);
 
     // The lock panel: child 4 shows a price in coins, child 5 one in crystals.
     Object& lockPanel = scene.create("lockPanel", &chooser);
-    widget<Image>(scene.create("LockImage", &lockPanel), {590, 300, 100, 100}, kChooserDepth + 1).sprite = "padlock";
+    addWidget<Image>(scene.create("LockImage", &lockPanel), {590, 300, 100, 100}, kChooserDepth + 1).sprite = "padlock";
     label(scene, "LockLabel", &lockPanel, {490, 250, 300, 40}, "Locked", 24, kChooserDepth + 1);
     Object& shop = scene.create("shop", &lockPanel);
     Button& lockedButton = button(scene, "lockedButton", &lockPanel, {490, 190, 300, 50}, "Unlock", kChooserDepth + 1);
@@ -203,17 +191,17 @@ void buildConnect(Scene& scene) {
 
     // --- the screen fades of a view change, and the panel hidden once the menu is up ---
     Object& fadeInObject = scene.create("fadeIn", &uiRoot);
-    widget<Image>(fadeInObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
+    addWidget<Image>(fadeInObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
     auto& fadeIn = fadeInObject.add<AlphaTween>();
     fadeIn.from = 0;
     fadeIn.to = 1;
     fadeIn.duration = 0.3f;
     Object& fadeOutObject = scene.create("fadeOut", &uiRoot);
-    widget<Image>(fadeOutObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
+    addWidget<Image>(fadeOutObject, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth).color = Color::black();
     auto& fadeOut = fadeOutObject.add<AlphaTween>();
     fadeOut.duration = 0.3f;
     Object& startHidden = scene.create("startHiddenPanel", &uiRoot);
-    widget<Image>(startHidden, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth - 1).sprite = "menu loading";
+    addWidget<Image>(startHidden, {0, 0, kCanvasWidth, kCanvasHeight}, kFadeDepth - 1).sprite = "menu loading";
 
     Object& lockedSoundObject = scene.create("lockedSound", &uiRoot);
     auto& lockedSound = lockedSoundObject.add<AudioSource>();

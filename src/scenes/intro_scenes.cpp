@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frontend/dialog_layout.h"
+#include "frontend/widget_builders.h"
 #include "scenes/onboarding.h"
 #include "scenes/quick_play.h"
 #include "platform/engine/device.h"
@@ -47,24 +48,14 @@ constexpr std::array<MenuModel, 6> kMenuModels{{
     {"MenuPtero1", {0, 4, 14}, 180},
 }};
 
-Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::string text, int fontSize,
+Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view text, int fontSize,
              int depth = 0) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& l = o.add<Label>();
-    l.rect = rect;
-    l.text = std::move(text);
-    l.fontSize = fontSize;
-    l.depth = depth;
-    return l;
+    return game::buildLabel(scene, std::move(name), parent, rect, text, fontSize, depth);
 }
 
-Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string caption, int depth = 0) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& b = o.add<Button>();
-    b.rect = rect;
-    b.depth = depth;
-    label(scene, "Caption", &o, rect, std::move(caption), 26, depth + 1);
-    return b;
+// Onboarding's buttons carry slightly larger captions than the world's.
+Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption, int depth = 0) {
+    return game::buildButton(scene, std::move(name), parent, rect, caption, depth, 26);
 }
 
 // A menu model: a plain object the menu camera looks at. Registered once per device.

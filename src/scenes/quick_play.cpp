@@ -122,6 +122,22 @@ std::optional<float> menuModelScale(std::string_view objectName) {
 
 // --- StoryController -------------------------------------------------------------------------------
 
+namespace {
+// Both quick play and reconnection fall back on offline play the same way: say so, set the flag, and
+// enter the world a moment later through the component's own DelayedJoin.
+void beginOfflinePlay(platform::Component& component, const platform::Ref<platform::Label>& status, bool& busy) {
+    busy = true;
+    setStatus(status, kStatusStarting);
+    component.device().state<GameState>().OfflinePlay = true;
+    component.invoke("DelayedJoin", kOfflineDelay);
+}
+
+void enterWorld(platform::Device& device, bool& busy) {
+    busy = true;
+    device.loadScene(kWorldSceneName);
+}
+}  // namespace
+
 void StoryController::describe(platform::Operations<StoryController>& ops) {
     ops.field("gameVersion", &StoryController::gameVersion);
     ops.field("statusLabel", &StoryController::statusLabel);
@@ -229,17 +245,9 @@ void StoryController::dialogPressedCallback() {
     connectToService(device(), gameVersion);
 }
 
-void StoryController::PlayOffline() {
-    busy = true;
-    setStatus(statusLabel, kStatusStarting);
-    device().state<GameState>().OfflinePlay = true;
-    invoke("DelayedJoin", kOfflineDelay);
-}
+void StoryController::PlayOffline() { beginOfflinePlay(*this, statusLabel, busy); }
 
-void StoryController::DelayedJoin() {
-    busy = true;
-    device().loadScene(kWorldSceneName);
-}
+void StoryController::DelayedJoin() { enterWorld(device(), busy); }
 
 void StoryController::JoinRandomRoomDelay() {
     platform::Device& d = device();
@@ -338,17 +346,9 @@ void Respawn::retry(const std::string& logLine, std::string_view scene) {
     device().loadScene(scene);
 }
 
-void Respawn::PlayOffline() {
-    busy = true;
-    setStatus(statusLabel, kStatusStarting);
-    device().state<GameState>().OfflinePlay = true;
-    invoke("DelayedJoin", kOfflineDelay);
-}
+void Respawn::PlayOffline() { beginOfflinePlay(*this, statusLabel, busy); }
 
-void Respawn::DelayedJoin() {
-    busy = true;
-    device().loadScene(kWorldSceneName);
-}
+void Respawn::DelayedJoin() { enterWorld(device(), busy); }
 
 void Respawn::JoinRoomDelay() {
     platform::Device& d = device();

@@ -3,6 +3,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "frontend/gui_transition.h"
+#include "frontend/widget_builders.h"
 #include "platform/engine/ui.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
@@ -12,13 +13,8 @@ namespace fw::scenes {
 using namespace platform;
 
 namespace {
-Object& label(Scene& scene, std::string name, Rect rect, std::string text, int fontSize, Object* parent = nullptr) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& l = o.add<Label>();
-    l.rect = rect;
-    l.text = std::move(text);
-    l.fontSize = fontSize;
-    return o;
+Object& label(Scene& scene, std::string name, Rect rect, std::string_view text, int fontSize, Object* parent = nullptr) {
+    return game::buildLabel(scene, std::move(name), parent, rect, text, fontSize, 0).object();
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/widget_builders.h"
 #include "frontend/dialog_box.h"
 #include "frontend/gui_transition.h"
 #include "missions/quest_controller.h"
@@ -44,37 +45,23 @@ T* anyComponent(const Scene& scene) {
     return nullptr;
 }
 
-template <typename W>
-W& widget(Object& o, Rect rect, int depth) {
-    W& w = o.add<W>();
-    w.rect = rect;
-    w.depth = depth;
-    return w;
-}
+using game::addWidget;
 
 Label& label(Scene& scene, std::string name, Object& parent, Rect rect, std::string_view text, int fontSize,
              int depth) {
-    Object& o = scene.create(std::move(name), &parent);
-    auto& l = widget<Label>(o, rect, depth);
-    l.text = std::string(text);
-    l.fontSize = fontSize;
-    return l;
+    return game::buildLabel(scene, std::move(name), &parent, rect, text, fontSize, depth);
 }
 
-// A button with its caption as child 0.
 Button& button(Scene& scene, std::string name, Object& parent, Rect rect, std::string_view caption, int depth) {
-    Object& o = scene.create(std::move(name), &parent);
-    auto& b = widget<Button>(o, rect, depth);
-    label(scene, "Caption", o, rect, caption, 24, depth + 1);
-    return b;
+    return game::buildButton(scene, std::move(name), &parent, rect, caption, depth);
 }
 
 // A balance display: a picture that slides in, its balance label as child 0, a click opens the screen.
 PanelAnimation& display(Scene& scene, std::string name, Object& parent, Rect rect, std::string_view sprite,
                         std::string labelName) {
     Object& o = scene.create(std::move(name), &parent);
-    widget<Image>(o, rect, kDisplayDepth).sprite = std::string(sprite);
-    widget<Button>(o, rect, kDisplayDepth);
+    addWidget<Image>(o, rect, kDisplayDepth).sprite = std::string(sprite);
+    addWidget<Button>(o, rect, kDisplayDepth);
     label(scene, std::move(labelName), o, {rect.x + 40, rect.y, rect.width - 40, rect.height}, "0", 24,
           kDisplayDepth + 1);
     auto& panel = o.add<PanelAnimation>();
@@ -112,7 +99,7 @@ void addWallet(Scene& main1) {
     Object& screenObject = main1.create("BuyHorseshoes", nullptr);
     auto& adsLimit = screenObject.add<game::AdsDailyLimit>();
     Object& panelObject = main1.create("walletPanel", &screenObject);
-    widget<Image>(panelObject, kScreenRect, kScreenDepth).sprite = "panel";
+    addWidget<Image>(panelObject, kScreenRect, kScreenDepth).sprite = "panel";
     auto& screenPanel = panelObject.add<PanelAnimation>();
     screenPanel.setOut();
     transition->group(kWalletGroup).emplace_back(&screenPanel);

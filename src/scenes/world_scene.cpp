@@ -13,6 +13,7 @@
 
 #include "frontend/dialog_layout.h"
 #include "frontend/gui_transition.h"
+#include "frontend/widget_builders.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -127,38 +128,21 @@ Object& node(Scene& scene, std::string name, Object* parent, Vec3 position = {})
     return o;
 }
 
-template <typename W>
-W& widget(Object& o, Rect rect, int depth) {
-    W& w = o.add<W>();
-    w.rect = rect;
-    w.depth = depth;
-    return w;
-}
+using game::addWidget;
 
+// The world's widgets sit on the HUD's depth unless told otherwise.
 Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view content, int fontSize,
              int depth = kHudDepth, TextAlignment alignment = TextAlignment::Center) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& l = widget<Label>(o, rect, depth);
-    l.text = text(content);
-    l.fontSize = fontSize;
-    l.alignment = alignment;
-    return l;
+    return game::buildLabel(scene, std::move(name), parent, rect, content, fontSize, depth, alignment);
 }
 
 Image& image(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view sprite, int depth = kHudDepth) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& i = widget<Image>(o, rect, depth);
-    i.sprite = text(sprite);
-    return i;
+    return game::buildImage(scene, std::move(name), parent, rect, sprite, depth);
 }
 
-// A button with its caption as child 0.
 Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption,
                int depth = kHudDepth) {
-    Object& o = scene.create(std::move(name), parent);
-    auto& b = widget<Button>(o, rect, depth);
-    label(scene, "Caption", &o, rect, caption, 24, depth + 1);
-    return b;
+    return game::buildButton(scene, std::move(name), parent, rect, caption, depth);
 }
 
 // A box standing on its object's position (the ground point).
@@ -492,7 +476,7 @@ void buildMain1(Scene& scene) {
     auto bar = [&](std::string_view name, Rect rect, Color colour) -> Object& {
         Object& o = scene.create(text(name), &hud);
         o.setTag(text(name));
-        auto& slider = widget<Slider>(o, rect, kHudDepth);
+        auto& slider = addWidget<Slider>(o, rect, kHudDepth);
         slider.color = colour;
         slider.setValueWithoutNotify(1);
         image(scene, "Background", &o, rect, "bar back", kHudDepth - 1);
@@ -529,7 +513,7 @@ void buildMain1(Scene& scene) {
     Object& chat = node(scene, "chatControls", &hud);
     Object& chatInput = scene.create("chatInput", &chat);
     chatInput.setTag("ChatInput");
-    auto& input = widget<TextInput>(chatInput, kChatInputRect, kHudDepth);
+    auto& input = addWidget<TextInput>(chatInput, kChatInputRect, kHudDepth);
     input.placeholder = "Say something...";
     input.characterLimit = 100;
     Button& send = button(scene, "Send", &chat, kSendRect, "Send");
@@ -566,10 +550,10 @@ void buildMain1(Scene& scene) {
     // The opponent's health bar, shown over the last opponent hit.
     Object& opponent = scene.create("opponentBar", &uiRoot);
     opponent.setTag("OtherPlayerHealth");
-    widget<Image>(opponent, kOpponentBarRect, kFloatingDepth).sprite = "bar back";
+    addWidget<Image>(opponent, kOpponentBarRect, kFloatingDepth).sprite = "bar back";
     opponent.add<FollowTarget>();
     Object& opponentSlider = scene.create("Slider", &opponent);
-    widget<Slider>(opponentSlider, kOpponentBarRect, kFloatingDepth + 1).color = Color::red();
+    addWidget<Slider>(opponentSlider, kOpponentBarRect, kFloatingDepth + 1).color = Color::red();
     opponent.setActive(false);
 
     // Floating guidance: the locked area's sign (a button whose child 0 names the area), the rescue
@@ -614,10 +598,10 @@ void buildMain1(Scene& scene) {
             .object()
             .setActive(false);
     Object& feedBar = scene.create("feedProgress", &hud);
-    widget<Slider>(feedBar, kFeedProgressRect, kHudDepth).color = Color::green();
+    addWidget<Slider>(feedBar, kFeedProgressRect, kHudDepth).color = Color::green();
     feedBar.setActive(false);
     Object& touchMarker = scene.create("touchMarker", &uiRoot);
-    widget<Button>(touchMarker, {0, 0, 120, 120}, kFloatingDepth);
+    addWidget<Button>(touchMarker, {0, 0, 120, 120}, kFloatingDepth);
     touchMarker.add<FollowTarget>();
     label(scene, "Caption", &touchMarker, {0, -50, 260, 30}, "", 20, kFloatingDepth + 1);
     touchMarker.get<Button>()->bind(questController.ref(), "QuestController", "Type4_Touched");
@@ -626,13 +610,13 @@ void buildMain1(Scene& scene) {
         .object()
         .setActive(false);
     Object& skipTo = scene.create("skipToInput", &hud);
-    widget<TextInput>(skipTo, {20, 80, 120, 36}, kHudDepth).placeholder = "Mission";
+    addWidget<TextInput>(skipTo, {20, 80, 120, 36}, kHudDepth).placeholder = "Mission";
     skipTo.setActive(false);
 
     // The coin pop-up of the level controller.
     for (std::string_view name : {"popupPanel", "popupPanel2"}) {
         Object& panel = node(scene, text(name), &uiRoot);
-        widget<Image>(panel, kPopupRect, kOverlayDepth).sprite = "coins";
+        addWidget<Image>(panel, kPopupRect, kOverlayDepth).sprite = "coins";
         panel.add<PanelAnimation>().setOut();
     }
     label(scene, "amountLabel", scene.findIncludingInactive("popupPanel"), kPopupRect, "", 32, kOverlayDepth + 1);
@@ -640,7 +624,7 @@ void buildMain1(Scene& scene) {
     // The red flash when hurt: two panels that slide in from the sides.
     for (int side = 0; side < 2; ++side) {
         Object& flash = node(scene, side == 0 ? "hurtFlashLeft" : "hurtFlashRight", &uiRoot);
-        auto& img = widget<Image>(flash, {side == 0 ? 0.0f : kCanvasWidth - 160, 0, 160, kCanvasHeight}, kFlashDepth);
+        auto& img = addWidget<Image>(flash, {side == 0 ? 0.0f : kCanvasWidth - 160, 0, 160, kCanvasHeight}, kFlashDepth);
         img.sprite = "hurt";
         img.color = {1, 0, 0, 0.5f};
         auto& panel = flash.add<PanelAnimation>();
@@ -653,7 +637,7 @@ void buildMain1(Scene& scene) {
 
     // The quit question, over everything but the dialog box.
     Object& quit = node(scene, "quitOverlay", nullptr);
-    widget<Image>(quit, kQuitOverlayRect, kOverlayDepth).sprite = "panel";
+    addWidget<Image>(quit, kQuitOverlayRect, kOverlayDepth).sprite = "panel";
     label(scene, "Question", &quit, {kQuitOverlayRect.x, 380, kQuitOverlayRect.width, 50}, kQuitQuestion, 30, kOverlayDepth + 1);
     button(scene, "quitYesButton", &quit, {440, 280, 180, 60}, "Yes", kOverlayDepth + 1)
         .bind(screenObject.ref(), "GameController", "ActuallyQuit");
