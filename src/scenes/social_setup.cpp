@@ -1,6 +1,7 @@
 #include "scenes/social_setup.h"
 
 #include <string>
+#include <vector>
 
 #include "frontend/gui_transition.h"
 #include "frontend/widget_builders.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kDepth = 40;
 constexpr int kChatDepth = 12;
-constexpr std::size_t kChatWindows = 4;
+constexpr std::size_t kChatWindows = 3;  // the public one and two private ones
 constexpr std::size_t kItemKinds = 19;
 constexpr std::size_t kHidingAreas = 10;
 
@@ -75,43 +76,37 @@ Object& panel(Scene& scene, std::string name, Object* parent, game::GUITransitio
     return o;
 }
 
-// A list entry: its root a widget (so that the grid places it), child 0 `first`, child 1 the name
-// label "LabelName" with its FullName, child 2 the level label (or the unread marker), child 3
-// `last`. Entry buttons bound to their own object act on the copy's.
+// A list entry: its root a widget (so that the grid places it), child 0 its frame, child 1 the name
+// label "LabelName" with its FullName, child 2 the level label (or the unread marker), then the
+// entry's buttons as children 3 and 4. Entry buttons bound to their own object act on the copy's.
 struct EntryButton {
     std::string_view name;
     std::string_view caption;
     std::string_view component;  // the click component added to the button, with "OnClick" bound
 };
 
-Object& entryTemplate(Scene& scene, std::string name, Object* holder, EntryButton first, EntryButton last,
+Object& entryTemplate(Scene& scene, std::string name, Object* holder, std::vector<EntryButton> buttons,
                       bool rootButton = false) {
     Object& entry = scene.create(std::move(name), holder);
     if (rootButton) game::addWidget<Button>(entry, kEntrySize, kDepth);
     else game::addWidget<Image>(entry, kEntrySize, kDepth).sprite = "entry";
-    auto addButton = [&](const EntryButton& b, float x) {
-        // Empty places keep the children's numbering.
-        if (b.name.empty()) {
-            scene.create("Spare", &entry);
-            return;
-        }
-        Button& button = game::buildButton(scene, text(b.name), &entry, {x, 0, 60, 36}, b.caption, kDepth + 1);
-        if (!b.component.empty()) {
-            Component* click = nullptr;
-            if (b.component == "AddFriendButtonClick") click = &button.object().add<game::AddFriendButtonClick>();
-            else if (b.component == "FriendAcceptedButtonClick") click = &button.object().add<game::FriendAcceptedButtonClick>();
-            else if (b.component == "FriendRejectedButtonClick") click = &button.object().add<game::FriendRejectedButtonClick>();
-            else if (b.component == "FriendRemoveClick") click = &button.object().add<game::FriendRemoveClick>();
-            else if (b.component == "ViewBioButtonClick") click = &button.object().add<game::ViewBioButtonClick>();
-            else if (b.component == "FriendSelectClick") click = &button.object().add<game::FriendSelectClick>();
-            if (click) button.bind(button.object().ref(), text(b.component), "OnClick");
-        }
-    };
-    addButton(first, 185);
+    game::buildImage(scene, "Frame", &entry, kEntrySize, "frame", kDepth);
     Label& nameLabel = label(scene, "LabelName", &entry, {0, 0, 120, 36}, "", 20, kDepth + 1);
     nameLabel.object().add<game::FullName>();
     label(scene, "LevelLabel", &entry, {120, 0, 60, 36}, "", 16, kDepth + 1);
-    addButton(last, 250);
+    float x = 185;
+    for (const EntryButton& b : buttons) {
+        Button& button = game::buildButton(scene, text(b.name), &entry, {x, 0, 60, 36}, b.caption, kDepth + 1);
+        x += 65;
+        Component* click = nullptr;
+        if (b.component == "AddFriendButtonClick") click = &button.object().add<game::AddFriendButtonClick>();
+        else if (b.component == "FriendAcceptedButtonClick") click = &button.object().add<game::FriendAcceptedButtonClick>();
+        else if (b.component == "FriendRejectedButtonClick") click = &button.object().add<game::FriendRejectedButtonClick>();
+        else if (b.component == "FriendRemoveClick") click = &button.object().add<game::FriendRemoveClick>();
+        else if (b.component == "ViewBioButtonClick") click = &button.object().add<game::ViewBioButtonClick>();
+        else if (b.component == "FriendSelectClick") click = &button.object().add<game::FriendSelectClick>();
+        if (click) button.bind(button.object().ref(), text(b.component), "OnClick");
+    }
     entry.setActive(false);
     return entry;
 }
@@ -146,7 +141,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     }
     Object& partners = grid(scene, "partnerList", &chatPanel, kPartnerGridRect);
     chat.partnerList = partners.ref();
-    chat.messageSound = &sound(scene, "messageSound", w.manager, "chat bell", 0.4f);
+    chat.messageSound = &sound(scene, "messageSound", w.manager, "chat bell", 1.0f);
     Object* chatControls = scene.findIncludingInactive("chatControls");
     Label& under13 = label(scene, "under13Notice", chatControls ? chatControls : w.hud, {20, 20, 460, 44}, kUnder13, 20, kChatDepth);
     chat.under13Notice = under13.object().ref();
@@ -183,22 +178,25 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.requestGrid = grid(scene, "requestGrid", &playersPanel, {800, 140, 310, 440}).ref();
     button(scene, "exitPlayListButton", &playersPanel, {560, 90, 160, 44}, "Close").bind(w.manager->ref(), "PlayerList", "ExitPlayList");
 
-    Object& player = entryTemplate(scene, "playerEntry", &templates, {"ViewBioButton", "Bio", "ViewBioButtonClick"},
-                                   {"AddFriendButton", "Add", "AddFriendButtonClick"});
+    // The player entry's child 3 is its add-friend button.
+    Object& player = entryTemplate(scene, "playerEntry", &templates,
+                                   {{"AddFriendButton", "Add", "AddFriendButtonClick"}, {"ViewBioButton", "Bio", "ViewBioButtonClick"}});
     // The biography button also opens the biography view.
-    player.child(0)->get<Button>()->bind(w.manager->ref(), "PlayerList", "ViewBio");
+    player.child(4)->get<Button>()->bind(w.manager->ref(), "PlayerList", "ViewBio");
     list.playerEntry = player.ref();
-    list.friendEntry = entryTemplate(scene, "friendEntry", &templates, {"FriendSelectButton", "Pick", "FriendSelectClick"},
-                                     {"RemoveFriendButton", "Remove", "FriendRemoveClick"})
+    list.friendEntry = entryTemplate(scene, "friendEntry", &templates,
+                                     {{"RemoveFriendButton", "Remove", "FriendRemoveClick"}, {"FriendSelectButton", "Pick", "FriendSelectClick"}})
                            .ref();
-    list.requestEntry = entryTemplate(scene, "requestEntry", &templates, {"AcceptFriendButton", "Yes", "FriendAcceptedButtonClick"},
-                                      {"RejectFriendButton", "No", "FriendRejectedButtonClick"})
+    list.requestEntry = entryTemplate(scene, "requestEntry", &templates,
+                                      {{"AcceptFriendButton", "Yes", "FriendAcceptedButtonClick"}, {"RejectFriendButton", "No", "FriendRejectedButtonClick"}})
                             .ref();
-    Object& partner = entryTemplate(scene, "partnerEntry", &templates, {}, {}, true);
+    Object& partner = entryTemplate(scene, "partnerEntry", &templates, {}, true);
     partner.add<game::ChatTargetSelect>();
     partner.get<Button>()->bind(partner.ref(), "ChatTargetSelect", "OnClick");
     // Child 2 of a chat partner's entry is its unread marker.
+    partner.child(2)->setName("UnreadMarker");
     partner.child(2)->get<Label>()->text = "(new)";
+    partner.child(2)->setActive(false);
     list.partnerEntry = partner.ref();
     list.partnerGrid = partners.ref();
 
@@ -232,7 +230,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     button(scene, "questTogetherButton", &socialPanel, {340, 140, 180, 44}, "Together").bind(socialObject.ref(), "SocialQuests", "QuestTogether");
     button(scene, "questAgainstButton", &socialPanel, {550, 140, 180, 44}, "Against").bind(socialObject.ref(), "SocialQuests", "QuestAgainst");
     button(scene, "exitSocialListButton", &socialPanel, {760, 140, 180, 44}, "Close").bind(socialObject.ref(), "SocialQuests", "ExitPlayList");
-    Object& socialEntry = entryTemplate(scene, "socialEntry", &templates, {}, {}, true);
+    Object& socialEntry = entryTemplate(scene, "socialEntry", &templates, {}, true);
     // The entry's name is put into the binding when the list is filled.
     socialEntry.get<Button>()->bind(socialObject.ref(), "SocialQuests", "FriendSelect", {Value(std::string())});
     social.entryTemplate = socialEntry.ref();
