@@ -494,14 +494,10 @@ void PlayerList::FriendRequestAcceptedRPC(std::string requester, std::string acc
         AddToFriendsForever(accepter);
         RefreshPlayerList();
     } else if (accepter == me && requester != me) {
-        bool asked = false;
         for (auto& r : tables.incomingRequests)
-            if (r == requester) {
-                r.clear();
-                asked = true;
-            }
+            if (r == requester) r.clear();
         const std::int32_t slot = slotOf(requester);
-        if (!asked || slot < 0) return;
+        if (slot < 0) return;
         tables.friendTable[static_cast<std::size_t>(slot)][0] = requester;
         AddToFriendsForever(requester);
         RefreshPlayerList();
