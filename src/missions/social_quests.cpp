@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 #include "missions/objective_scripts.h"
 #include "net/network_names.h"
 #include "net/remote_calls.h"
@@ -12,7 +12,8 @@
 #include "social/full_name.h"
 #include "social/player_list.h"
 #include "world/game_controller.h"
-#include "world/game_state.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 
 namespace fw::game {
 
@@ -134,6 +135,12 @@ void SocialQuests::play(const Ref<platform::AudioSource>& sound) {
     if (sound) sound->play();
 }
 
+void SocialQuests::dialog(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+                       const std::string& body) {
+    DialogBox* box = dialogBox ? dialogBox.get() : DialogBox::of(object());
+    if (box) box->DialogShow(kind, icon, title, subtitle, body);
+}
+
 void SocialQuests::sendToAll(std::string_view call, platform::Values args) {
     auto& room = device().room();
     if (device().state<GameState>().OfflinePlay || !room.inRoom()) return;
@@ -143,7 +150,7 @@ void SocialQuests::sendToAll(std::string_view call, platform::Values args) {
 // --- the friend list -----------------------------------------------------------------------------
 
 void SocialQuests::OpenSocialList() {
-    device().state<GameState>().OverlayState = 1;
+    device().state<GameState>().OverlayState = Overlay::List;
     if (transition)
         if (auto* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(13, 3));
     for (auto& o : listHidden)
@@ -153,7 +160,7 @@ void SocialQuests::OpenSocialList() {
 }
 
 void SocialQuests::ExitPlayList() {
-    device().state<GameState>().OverlayState = 0;
+    device().state<GameState>().OverlayState = Overlay::None;
     if (transition)
         if (auto* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(3, 1));
     ClearLists(true);
@@ -234,7 +241,7 @@ void SocialQuests::SocialQuestRequest(std::string target, std::string sender, st
     objectCount = random.range(kFirstCount, kLastCount + 1);
     areaNumber = kRequestArea;
     showMissionPicture(objectKind);
-    showDialog(object(), kRequestDialog, kQuestIcon, std::string(kQuest), std::string(kQuestRequest),
+    dialog(kRequestDialog, kQuestIcon, std::string(kQuest), std::string(kQuestRequest),
                "Find " + std::to_string(objectCount) + " objects with " + displayName(sender) + ". Do you accept?");
     requester = sender;
     requestMode = mode;
@@ -274,7 +281,7 @@ void SocialQuests::AcceptSocialRPC(std::string target, std::string accepter, std
     if (socialActive) RemoveAllObjects.fire();
     CreateHiddenObject(kind, count, area, order);
     showMissionPicture(kind);
-    showDialog(object(), kMessageDialog, kQuestIcon, std::string(kQuest), displayName(accepter) + " Accepted",
+    dialog(kMessageDialog, kQuestIcon, std::string(kQuest), displayName(accepter) + " Accepted",
                "Find " + std::to_string(count) + " objects with " + displayName(accepter));
     say(std::string(kBeginning) + displayName(accepter));
     myScore = 0;

@@ -19,6 +19,8 @@
 
 namespace fw::game {
 
+class DialogBox;
+
 class PlayerList;
 class GameController;
 
@@ -40,7 +42,7 @@ public:
     platform::Ref<PlayerList> playerList;
     platform::Ref<platform::Object> entryTemplate;
     platform::Ref<platform::Object> listGrid;
-    platform::Ref<platform::Object> dialogBox;
+    platform::Ref<DialogBox> dialogBox;
     platform::Ref<platform::Label> hintLabel;
     platform::Ref<platform::Label> selectionLabel;
     platform::Ref<platform::Object> socialHud;
@@ -99,6 +101,8 @@ private:
     int removeFound(std::int32_t number);
     void finish(bool finder);
     void sendToAll(std::string_view call, platform::Values args);
+    void dialog(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+                const std::string& body);
 
     platform::Ref<platform::Object> area_;
     std::vector<platform::Ref<platform::Object>> hidden_;

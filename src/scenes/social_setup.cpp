@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 #include "frontend/widget_builders.h"
 #include "missions/quest_controller.h"
 #include "missions/social_quests.h"
@@ -153,7 +153,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     chat.playerList = &list;
     list.chat = &chat;
     list.transition = w.transitions->ref();
-    list.dialogBox = w.dialog->root->ref();
+    list.dialogBox = w.dialog->box;
     list.requestSound = &sound(scene, "requestSound", w.manager, "request", 0.6f);
 
     Object& listGroup = scene.create("listButtonGroup", w.hud);
@@ -213,7 +213,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     social.missionController = Ref<game::QuestController>(w.questController->get<game::QuestController>());
     social.transition = w.transitions->ref();
     social.playerList = &list;
-    social.dialogBox = w.dialog->root->ref();
+    social.dialogBox = w.dialog->box;
     social.gameController = Ref<game::GameController>(w.screen->get<game::GameController>());
     social.levelController = w.screen->ref();
     if (Object* wallet = scene.findIncludingInactive("HorseShoeController")) social.wallet = wallet->ref();

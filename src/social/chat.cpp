@@ -11,7 +11,7 @@
 #include "social/full_name.h"
 #include "social/player_list.h"
 #include "world/game_manager.h"
-#include "world/game_state.h"
+#include "gamekit/game_state.h"
 
 namespace fw::game {
 
@@ -269,7 +269,7 @@ Object* Chat::markerFor(std::string_view key) {
 }
 
 void Chat::ActivateChatNotification(std::string key) {
-    if (!over13() || device().state<GameState>().OverlayState != 0) return;
+    if (!over13() || device().state<GameState>().OverlayState != Overlay::None) return;
     if (Object* marker = markerFor(key)) marker->setActive(true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 #include "net/network_names.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
@@ -12,7 +12,8 @@
 #include "social/chat.h"
 #include "social/full_name.h"
 #include "world/game_manager.h"
-#include "world/game_state.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 
 namespace fw::game {
 
@@ -388,7 +389,7 @@ void PlayerList::RefreshPlayerList() {
                 if (auto* full = label->get<FullName>()) full->fullName = std::string(kEveryone);
             }
     }
-    const bool nothingOpen = device().state<GameState>().OverlayState == 0;
+    const bool nothingOpen = device().state<GameState>().OverlayState == Overlay::None;
     for (const auto& row : tables.friendTable) {
         if (row[0].empty()) continue;
         if (listOpen) addEntry(friendEntry, friendGrid, row[0], std::string(kLevelPrefix) + FindLevel(row[0]));
@@ -421,6 +422,12 @@ void PlayerList::ClearLists(bool keepPartners) {
     if (!keepPartners && partnerGrid) emptyGrid(*partnerGrid);
 }
 
+void PlayerList::dialog(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+                       const std::string& body) {
+    DialogBox* box = dialogBox ? dialogBox.get() : DialogBox::of(object());
+    if (box) box->DialogShow(kind, icon, title, subtitle, body);
+}
+
 void PlayerList::sendToAll(std::string_view call, platform::Values args) {
     if (offline()) return;
     sendRemoteCall(device().room(), call, args, kWorldManagerView, device().log());
@@ -447,7 +454,7 @@ void PlayerList::AddToFriendsForever(std::string name) {
     std::vector<std::string> stored = profile.getTextArray(kFriendsForever);
     const StoreResult result = storeFriend(stored, name);
     for (int i = 0; i < result.warnings; ++i)
-        showDialog(object(), kMessageDialog, kFriendsIcon, std::string(kFriendsTitle), std::string(kTooManyFriends),
+        dialog(kMessageDialog, kFriendsIcon, std::string(kFriendsTitle), std::string(kTooManyFriends),
                    std::string(kStorageLeft));
     profile.setTextArray(kFriendsForever, stored);
 }
@@ -557,7 +564,7 @@ void PlayerList::transit(int from, int to) {
 
 void PlayerList::OpenPlayList() {
     if (notificationPanel) notificationPanel->setOut();
-    device().state<GameState>().OverlayState = 1;
+    device().state<GameState>().OverlayState = Overlay::List;
     transit(13, 2);
     if (listButtonGroup) listButtonGroup->setActive(false);
     listOpen = true;
@@ -566,7 +573,7 @@ void PlayerList::OpenPlayList() {
 
 void PlayerList::ExitPlayList() {
     if (notificationPanel) notificationPanel->setOut();
-    device().state<GameState>().OverlayState = 0;
+    device().state<GameState>().OverlayState = Overlay::None;
     RefreshPlayerList();
     if (listButtonGroup) listButtonGroup->setActive(true);
     transit(2, 1);
@@ -592,7 +599,7 @@ void PlayerList::ShowBio() {
 void PlayerList::BackToPlayList() {
     transit(5, 2);
     if (notificationPanel) notificationPanel->setOut();
-    device().state<GameState>().OverlayState = 1;
+    device().state<GameState>().OverlayState = Overlay::List;
     if (listButtonGroup) listButtonGroup->setActive(false);
     listOpen = true;
     RefreshPlayerList();

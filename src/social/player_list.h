@@ -21,6 +21,8 @@
 
 namespace fw::game {
 
+class DialogBox;
+
 class Chat;
 
 inline constexpr std::size_t kSlotCount = 50;
@@ -78,7 +80,7 @@ public:
     platform::Ref<platform::AudioSource> requestSound;
     platform::Ref<platform::PanelAnimation> notificationPanel;
     platform::Ref<Chat> chat;
-    platform::Ref<platform::Object> dialogBox;
+    platform::Ref<DialogBox> dialogBox;
     platform::Ref<platform::Label> bioLabel;
     platform::Ref<platform::Object> listButton;
     platform::Ref<platform::Object> listButtonGroup;
@@ -129,6 +131,8 @@ private:
     std::int32_t slotOf(std::string_view name) const;
     void showNotification();
     void sendToAll(std::string_view call, platform::Values args);
+    void dialog(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
+                const std::string& body);
     void onPlayersChanged(bool entered, const platform::RoomPlayer& player);
     platform::Object* addEntry(const platform::Ref<platform::Object>& entryTemplate,
                                const platform::Ref<platform::Object>& grid, const std::string& name,
