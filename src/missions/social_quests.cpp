@@ -161,6 +161,9 @@ void SocialQuests::OpenSocialList() {
 
 void SocialQuests::ExitPlayList() {
     device().state<GameState>().OverlayState = Overlay::None;
+    // What the list covered comes back with the screen, or the list could be opened only once.
+    for (auto& o : listHidden)
+        if (o) o->setActive(true);
     if (transition)
         if (auto* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(3, 1));
     ClearLists(true);

@@ -238,7 +238,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     Button& socialButton = button(scene, "socialButton", &listGroup, kSocialButtonRect, "Quest", kDepth);
     socialButton.bind(socialObject.ref(), "SocialQuests", "OpenSocialList");
     social.socialButton = socialButton.object().ref();
-    social.listHidden = {listGroup.ref(), chatPanel.ref()};
+    social.listHidden = {listGroup.ref(), Ref<Object>(chatControls ? chatControls : &chatPanel)};
     Object& socialHud = scene.create("socialHud", w.hud);
     label(scene, "socialHudLabel", &socialHud, {440, 500, 400, 32}, kSocialHudText, 20);
     button(scene, "endSocialQuestButton", &socialHud, {1150, 470, 110, 50}, "End").bind(socialObject.ref(), "SocialQuests", "EndSocialQuest");
