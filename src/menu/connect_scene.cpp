@@ -9,15 +9,15 @@
 #include <string_view>
 #include <tuple>
 
+#include "combat/dino_power.h"
 #include "frontend/dialog_layout.h"
-#include "frontend/gui_transition.h"
 #include "frontend/widget_builders.h"
+#include "gamekit/gui_transition.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
+#include "menu/wallet_screen_layout.h"
 #include "progression/buy_horses.h"
 #include "progression/buy_trails.h"
-#include "progression/wallet_screen_layout.h"
-#include "combat/dino_power.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/component.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "frontend/widget_builders.h"
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "missions/quest_controller.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
@@ -19,7 +19,7 @@
 #include "progression/ads_daily_limit.h"
 #include "progression/buy_horseshoes.h"
 #include "progression/horse_shoe_controller.h"
-#include "progression/wallet_screen_layout.h"
+#include "menu/wallet_screen_layout.h"
 #include "world/island.h"
 
 namespace fw::scenes {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 #include "frontend/dialog_layout.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"

@@ -1,10 +1,10 @@
 #pragma once
-// Lays out the coins-and-crystals screen that the world and the main menu both show: a panel in
-// group 9 of the scene's panel groups, the two balances, the coin page with the advert button and
-// the crystal page, the screen component and its daily advert counter. Each scene adds its own way
-// back.
+// Lays out the coins-and-crystals screen that the world and the main menu both show (builder code,
+// beside the menu's scene builder): a panel in group 9 of the scene's panel groups, the two
+// balances, the coin page with the advert button and the crystal page, the screen component and its
+// daily advert counter. Each scene adds its own way back.
 
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene.h"

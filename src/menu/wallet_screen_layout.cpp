@@ -1,4 +1,4 @@
-#include "progression/wallet_screen_layout.h"
+#include "menu/wallet_screen_layout.h"
 
 #include <memory>
 #include <string_view>
