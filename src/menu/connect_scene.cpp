@@ -295,7 +295,6 @@ void buildConnect(Scene& scene) {
     m.adultTab = adultTab.ref();
     m.rareTab = rareTab.ref();
     m.lockPanel = lockPanel.ref();
-    m.shop = shop.ref();
     m.cageDisplay = cageDisplay.ref();
     m.healthBar = Ref<Slider>(&healthBar);
     m.attackBar = Ref<Slider>(&attackBar);
@@ -325,7 +324,9 @@ void buildConnect(Scene& scene) {
     buyHorses->music = Ref<AudioSource>(&music);
     buyHorses->missionLine = mission.object().ref();
     const Ref<Object> shopRef = shop.ref();
+    game::BuyHorses& buyHorsesShop = *buyHorses;
     shop.attach(std::move(buyHorses));
+    m.shop = Ref<game::BuyHorses>(&buyHorsesShop);
 
     // The lobby comes first: it closes any connection left from an earlier visit before the menu starts.
     auto lobby = std::make_unique<game::Connect>();
