@@ -42,9 +42,11 @@ void play(const platform::Ref<platform::AudioSource>& sound) {
     if (sound) sound->play();
 }
 
+// Whether the lock panel shows this price group, whatever the chooser around it is doing (it may
+// already be sliding away to the wallet screen).
 bool childShown(const platform::Object* parent, std::size_t child) {
     const platform::Object* c = parent && child < parent->childCount() ? parent->child(child) : nullptr;
-    return c && c->activeInHierarchy();
+    return c && parent->activeSelf() && c->activeSelf();
 }
 
 }  // namespace

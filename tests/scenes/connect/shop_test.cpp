@@ -54,6 +54,23 @@ TEST(BuyHorses, OnTheDesktopTooLittleMoneyIsExplainedInADialogAndNothingChanges)
     EXPECT_EQ(m.profile().getInt("HorseBreed"), 3);
 }
 
+TEST(BuyHorses, TooFewCoinsOpensTheWalletOnItsCoinPage) {
+    auto m = menuDevice([](game::Profile& p) {
+        p.setInt("hShoes", 499);
+        p.setInt("Gems", 5000);  // crystals do not pay for an animal priced in coins
+    });
+    m.lobby().ShowSelectAnimal();
+    m.menu().call("Breed3Select");
+    shopOf(m).BuyHorseAttempt();
+    m.wait(0.5f);
+    EXPECT_TRUE(m.active("walletPanel"));
+    EXPECT_TRUE(m.active("coinPage"));
+    EXPECT_FALSE(m.active("crystalPage"));
+    EXPECT_EQ(m.profile().getInt("hShoes"), 499);
+    EXPECT_EQ(m.profile().getInt("Gems"), 5000);
+    EXPECT_EQ(m.profile().getInt("HorseBreed"), 1);
+}
+
 TEST(BuyHorses, ReservedNumbersAreNotForSale) {
     auto m = menuDevice([](game::Profile& p) { p.setInt("Gems", 5000); });
     auto& shop = shopOf(m);
