@@ -212,22 +212,22 @@ void buildConnect(Scene& scene) {
     // trailer is unseen, the trailer button), child 3 the mission that opens the animal for free,
     // child 4 shows that the price is in coins, child 5 that it is in crystals.
     Object& lockPanel = scene.create("lockPanel", &chooser);
-    addWidget<Image>(scene.create("LockImage", &lockPanel), {590, 300, 100, 100}, kChooserDepth + 1).sprite = "padlock";
-    label(scene, "LockLabel", &lockPanel, {490, 250, 300, 40}, "Locked", 24, kChooserDepth + 1);
+    addWidget<Image>(scene.create("LockImage", &lockPanel), {590, 440, 100, 100}, kChooserDepth + 1).sprite = "padlock";
+    label(scene, "LockLabel", &lockPanel, {490, 400, 300, 36}, "Locked", 24, kChooserDepth + 1);
     Object& shopPanel = scene.create("shopPanel", &lockPanel);
     Object& buyPanel = scene.create("buyPanel", &shopPanel);
-    addWidget<Image>(scene.create("buyBackground", &buyPanel), {470, 180, 340, 110}, kChooserDepth).sprite = "price tag";
-    Label& price = label(scene, "priceLabel", &buyPanel, {490, 240, 150, 36}, "", 26, kChooserDepth + 2);
-    Button& buy = button(scene, "buyButton", &buyPanel, {490, 190, 300, 50}, "Unlock", kChooserDepth + 1);
-    addWidget<Image>(scene.create("buyFrame", &buyPanel), {490, 190, 300, 50}, kChooserDepth).sprite = "frame";
-    label(scene, "buyHint", &buyPanel, {490, 150, 300, 30}, "Tap Unlock to buy", 16, kChooserDepth + 1);
-    addWidget<Image>(scene.create("buyShine", &buyPanel), {760, 250, 30, 30}, kChooserDepth + 2).sprite = "shine";
+    addWidget<Image>(scene.create("buyBackground", &buyPanel), {470, 240, 340, 150}, kChooserDepth).sprite = "price tag";
+    Label& price = label(scene, "priceLabel", &buyPanel, {490, 350, 150, 36}, "", 26, kChooserDepth + 2);
+    Button& buy = button(scene, "buyButton", &buyPanel, {490, 290, 300, 50}, "Unlock", kChooserDepth + 1);
+    addWidget<Image>(scene.create("buyFrame", &buyPanel), {490, 290, 300, 50}, kChooserDepth).sprite = "frame";
+    label(scene, "buyHint", &buyPanel, {490, 250, 300, 30}, "Tap Unlock to buy", 16, kChooserDepth + 1);
+    addWidget<Image>(scene.create("buyShine", &buyPanel), {760, 350, 30, 30}, kChooserDepth + 2).sprite = "shine";
     Object& trailerPanel = scene.create("trailerPanel", &shopPanel);
-    label(scene, "trailerHint", &trailerPanel, {440, 240, 400, 36}, kTrailerHint, 20, kChooserDepth + 1);
-    Button& trailer = button(scene, "trailerButton", &trailerPanel, {490, 190, 300, 50}, "Watch Trailer", kChooserDepth + 1);
-    Button& mission = button(scene, "missionLine", &lockPanel, {490, 110, 300, 36}, "", kChooserDepth + 1, 18);
-    label(scene, "coinPrice", &lockPanel, {650, 240, 150, 36}, "Coins", 22, kChooserDepth + 2);
-    label(scene, "crystalPrice", &lockPanel, {650, 240, 150, 36}, "Crystals", 22, kChooserDepth + 2);
+    label(scene, "trailerHint", &trailerPanel, {440, 350, 400, 36}, kTrailerHint, 20, kChooserDepth + 1);
+    Button& trailer = button(scene, "trailerButton", &trailerPanel, {490, 290, 300, 50}, "Watch Trailer", kChooserDepth + 1);
+    Button& mission = button(scene, "missionLine", &lockPanel, {490, 190, 300, 36}, "", kChooserDepth + 1, 18);
+    label(scene, "coinPrice", &lockPanel, {650, 350, 150, 36}, "Coins", 22, kChooserDepth + 2);
+    label(scene, "crystalPrice", &lockPanel, {650, 350, 150, 36}, "Crystals", 22, kChooserDepth + 2);
     chooser.setActive(false);
 
     // --- the screen fades of a view change, and the panel hidden once the menu is up ---
