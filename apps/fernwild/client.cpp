@@ -139,7 +139,7 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
     return client;
 }
 
-void Client::draw(CellGrid& grid, bool overlays) {
+void Client::draw(CellGrid& grid, bool overlays, double now) {
     RenderOptions options = overlays ? input_->renderOptions() : RenderOptions{};
     if (!overlays) options.keyHint = [this](const platform::Button& b) { return input_->keyFor(b); };
     renderer_.render(*device_, grid, options);
@@ -147,6 +147,9 @@ void Client::draw(CellGrid& grid, bool overlays) {
     if (input_->helpShown()) {
         auto lines = input_->helpLines();
         drawOverlayBox(grid, "Keys", lines);
+    } else if (input_->leavePromptShown(now)) {
+        const std::string lines[] = {std::string(kLeavePrompt), "Any other key: stay and play"};
+        drawOverlayBox(grid, "", lines);
     } else {
         grid.text(grid.width() - 7, grid.height() - 1, "? keys", {Hue::Default, Hue::Default, kDim});
     }
@@ -187,7 +190,7 @@ int Client::run(Terminal& terminal) {
         if (cols != grid_.width() || rows != grid_.height()) grid_.resize(cols, rows);
         tooSmall = cols < kMinimumColumns || rows < kMinimumRows;
         if (tooSmall) drawTooSmall(grid_, kMinimumColumns, kMinimumRows);
-        else draw(grid_, true);
+        else draw(grid_, true, seconds());
         terminal.draw(grid_);
     }
     return 0;

@@ -49,7 +49,7 @@ public:
 private:
     Client() = default;
     // Draws the scene at the size given, with or without the client's own overlays.
-    void draw(CellGrid& grid, bool overlays);
+    void draw(CellGrid& grid, bool overlays, double now = 0);
 
     std::unique_ptr<RoomDaemon> daemon_;        // stopped after the device has let go of it
     std::unique_ptr<platform::BootClock> bootClock_;

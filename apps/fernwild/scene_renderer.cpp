@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fernwild/published_fields.h"
+#include "fernwild/screen_reading.h"
 #include "fernwild/world_hints.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -121,11 +122,7 @@ Hue textHue(const platform::Color& c) {
     return h == Hue::White || h == Hue::Black ? Hue::Default : h;
 }
 
-float widgetAlpha(const Object& o, float own) {
-    float alpha = own;
-    if (auto* tween = o.get<platform::AlphaTween>(); tween && tween->enabled()) alpha *= tween->alpha;
-    return alpha;
-}
+float widgetAlpha(const Object& o, float own) { return widgetOpacity(o, own); }
 
 bool insideTree(const Object& o, const Object& root) { return &o == &root || o.isDescendantOf(root); }
 
@@ -167,6 +164,48 @@ std::string captionFromName(std::string name) {
         out += name[i];
     }
     return out;
+}
+
+// A button's key and caption, centred on its rectangle. When they do not fit on one line the
+// caption wraps onto the button's other rows; what still does not fit is cut at the button's edge,
+// so a button never writes over its neighbours. The key always shows.
+void drawButtonText(CellGrid& grid, const CellRect& area, const std::string& key, const std::string& caption,
+                    Style style) {
+    std::u32string prefix = key.empty() ? U"" : U"[" + decodeUtf8(key) + U"] ";
+    std::u32string words = decodeUtf8(caption);
+    for (char32_t& c : words)
+        if (c == U'\n') c = U' ';
+    const int inner = std::max(1, area.width - (area.width > 4 ? 2 : 0));  // a cell of margin each side
+    std::vector<std::u32string> lines;
+    const std::u32string whole = prefix + words;
+    // Tight buttons first lose the margin, then the space after the key.
+    const std::u32string tight = key.empty() ? words : U"[" + decodeUtf8(key) + U"]" + words;
+    // The tightest keeps the key as its first letter, underlined.
+    const std::u32string bare = key.empty() ? words : decodeUtf8(key) + U" " + words;
+    auto fits = [&](const std::u32string& t) { return static_cast<int>(t.size()) <= area.width; };
+    bool underlineKey = false;
+    if (static_cast<int>(whole.size()) <= inner || (area.height < 2 && fits(whole))) {
+        lines.push_back(whole);
+    } else if (area.height < 2 && fits(tight)) {
+        lines.push_back(tight);
+    } else if (area.height < 2) {
+        lines.push_back(bare);
+        underlineKey = !key.empty();
+    } else {
+        lines = wrapText(whole, inner);
+        if (static_cast<int>(lines.size()) > area.height) lines.resize(static_cast<std::size_t>(area.height));
+    }
+    const int top = area.y + std::max(0, (area.height - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::u32string line = lines[i];
+        if (static_cast<int>(line.size()) > area.width) line.resize(static_cast<std::size_t>(area.width));
+        const int x = area.x + (area.width - static_cast<int>(line.size())) / 2;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            Style cell = style;
+            if (underlineKey && k < decodeUtf8(key).size()) cell.attrs |= kUnderline | kBold;
+            grid.put(x + static_cast<int>(k), top + static_cast<int>(i), line[k], cell);
+        }
+    }
 }
 
 struct TerrainLook {
@@ -400,36 +439,49 @@ void SceneRenderer::drawWidgets(Pass& pass) {
     if (auto* screen = findByClass(device, "GameController"))
         if (Object* o = fieldObject(device, *screen, "descriptionLabel")) description = o->get<platform::Label>();
 
-    // The dialog box is its widgets; while it is open they sit in a frame that hides the world.
-    Object* dialogPanel = nullptr;
-    platform::Component* dialog = findByClass(device, "DialogBox");
-    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false)) {
-        dialogPanel = fieldObject(device, *dialog, "dialogPanel");
-        if (!dialogPanel || !dialogPanel->activeInHierarchy()) dialogPanel = nullptr;
-    }
-    bool dialogFramed = false;
-    // The frame keeps a cell of space around the dialog's texts and buttons and takes in its
-    // pictures (the panel's background), which the frame then stands for.
-    auto frameDialog = [&]() {
+    // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
+    // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
+    // screen lies behind it: drawn dim where it shows, and it takes no input.
+    Object* dialogPanel = openDialogPanel(device);
+    int dialogDepth = 0;
+    CellRect frameArea;
+    if (dialogPanel) {
         CellRect content, pictures;
+        bool first = true;
         for (auto* w : widgets) {
             if (!insideTree(w->object(), *dialogPanel)) continue;
+            // A button's caption is drawn by its button, at the button's depth.
+            if (!dynamic_cast<platform::Label*>(w) || !captions.count(static_cast<platform::Label*>(w))) {
+                dialogDepth = first ? w->depth : std::min(dialogDepth, w->depth);
+                first = false;
+            }
             CellRect r = pass.canvas.toCells(w->screenRect());
             if (dynamic_cast<platform::Image*>(w) && !isIcon(r)) pictures = unite(pictures, r);
             else content = unite(content, r);
         }
+        // The frame keeps a cell of space around the dialog's texts and buttons and takes in its
+        // pictures (the panel's background), which the frame then stands for.
         if (!content.empty()) content = {content.x - 1, content.y - 1, content.width + 2, content.height + 2};
-        CellRect area = unite(content, pictures);
-        grid.fill(area, U' ', {});
-        grid.frame(area, kFrameStyle);
+        frameArea = unite(content, pictures);
+        if (first) dialogPanel = nullptr;
+    }
+    bool dialogFramed = false;
+    auto frameDialog = [&]() {
+        grid.fill(frameArea, U' ', {});
+        grid.frame(frameArea, kFrameStyle);
         dialogFramed = true;
     };
 
     for (platform::Widget* w : widgets) {
         const Object& o = w->object();
+        const platform::Rect canvasRect = w->screenRect();
+        if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
-        CellRect area = pass.canvas.toCells(w->screenRect());
+        CellRect area = pass.canvas.toCells(canvasRect);
+        bool behindDialog = dialogPanel && !inDialog && w->depth < dialogDepth;
+        if (behindDialog && frameArea.overlaps(area)) continue;  // hidden by the dialog
+        const bool takesInput = !behindDialog && panelsInPlace(o);
 
         // A widget that follows a world object (a name tag) sits just above it.
         if (auto* follow = o.get<platform::FollowTarget>(); follow && follow->enabled()) {
@@ -446,22 +498,22 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{textHue(label->color), Hue::Default, label->fontSize >= 32 ? kBold : kPlain};
             if (label == description) style.attrs |= kBold;
             if (o.get<platform::FollowTarget>()) style = kNameTagStyle;
+            if (behindDialog) style.attrs = kDim;
             auto lines = area.height > 1 ? wrapText(decodeUtf8(text), area.width)
                                          : std::vector<std::u32string>{decodeUtf8(text)};
             textBlock(grid, area, lines, label->alignment, style);
         } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+            if (widgetAlpha(o, 1) < 0.05f) continue;  // faded out: a phone shows nothing there
+            const bool pressable = button->interactable && takesInput;
             const bool focused = pass.options.focused == w;
-            Style style = focused ? kFocusStyle : (button->interactable ? kButtonStyle : kButtonDisabledStyle);
+            Style style = focused ? kFocusStyle : (pressable ? kButtonStyle : kButtonDisabledStyle);
             std::string caption = button->caption();
             if (caption.empty()) caption = captionFromName(o.name());
-            std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
-            std::string text = " ";
-            if (!key.empty()) text.append("[").append(key).append("] ");
-            text.append(caption).append(" ");
+            std::string key = pass.options.keyHint && !behindDialog ? pass.options.keyHint(*button) : std::string();
             grid.fill(area, U' ', style);
-            std::u32string line = decodeUtf8(text);
-            alignedText(grid, area, area.y + (area.height - 1) / 2, line, platform::TextAlignment::Center, style);
-            if (button->interactable) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            drawButtonText(grid, area, key, caption, style);
+            if (!behindDialog && panelsInPlace(o))
+                hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog, pressable});
         } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
             const bool focused = pass.options.focused == w;
             Style style{nearestHue(slider->color), Hue::Default, focused ? static_cast<std::uint8_t>(kBold | kReverse) : kBold};
@@ -472,7 +524,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             for (int i = 0; i < inner; ++i)
                 grid.put(area.x + 1 + i, row, i < filled ? U'=' : U'-', i < filled ? style : kDimStyle);
             grid.put(area.x + 1 + inner, row, U']', kDimStyle);
-            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            if (takesInput) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
         } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
             const bool focused = pass.options.focused == w;
             const bool typing = focused && pass.options.editing;
@@ -495,7 +547,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 grid.put(area.x + 1 + i, row, i < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(i)] : U' ', style);
             if (typing) grid.put(area.x + 1 + static_cast<int>(shown.size()), row, U'_', {Hue::Default, Hue::Default, kReverse});
             grid.put(area.x + 1 + inner, row, U']', focused ? kFocusStyle : kDimStyle);
-            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            if (takesInput) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
         } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
             // Newest line at the bottom; older lines scroll up and out of the rectangle.
             int row = area.y + area.height - 1;
@@ -526,6 +578,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         // Grids lay out their children, which draw themselves; other components draw nothing.
     }
 
+    platform::Component* dialog = findByClass(device, "DialogBox");
     if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false) && !dialogFramed) {
         // An open dialog box with no widgets on screen yet: its texts, centred.
         std::vector<std::string> lines;

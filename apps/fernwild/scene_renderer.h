@@ -52,6 +52,8 @@ struct Hotspot {
     platform::Ref<platform::Widget> widget;
     CellRect area;
     bool inDialog = false;  // part of the open dialog box
+    // Whether it takes keys and clicks now; a button drawn disabled still owns its hotkey.
+    bool interactable = true;
 };
 
 struct RenderOptions {
