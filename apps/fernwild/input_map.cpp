@@ -462,7 +462,8 @@ std::vector<std::string> InputRouter::helpLines() const {
         "On the map: you are the highlighted letter, the arrow shows your facing.",
     };
     std::string legend = "Other animals: letters";
-    for (const auto& hint : worldHints()) legend += ", " + encodeUtf8(hint.glyph) + " " + std::string(hint.meaning);
+    for (const auto& hint : worldHints())
+        if (!hint.meaning.empty()) legend += ", " + encodeUtf8(hint.glyph) + " " + std::string(hint.meaning);
     legend += ", " + encodeUtf8(kItemGlyph) + " item, " + encodeUtf8(kSolidGlyph) + " wall";
     lines.push_back(legend);
     lines.push_back("");

@@ -133,23 +133,29 @@ bool insideAvatar(const Object& o) {
 }
 
 // Draws a line of text in a cell rectangle's row with the given alignment, clipped to the grid.
+// Over the map a text keeps a blank cell each side (`opaque`), so the ground does not run into it.
 void alignedText(CellGrid& grid, const CellRect& area, int row, std::u32string_view line,
-                 platform::TextAlignment alignment, Style style) {
+                 platform::TextAlignment alignment, Style style, bool opaque = false) {
     const int length = static_cast<int>(line.size());
     int x = area.x;
     if (alignment == platform::TextAlignment::Center) x = area.x + (area.width - length) / 2;
     if (alignment == platform::TextAlignment::Right) x = area.x + area.width - length;
     // Text wider than its rectangle stays on screen rather than falling off an edge.
     x = std::max(0, std::min(x, grid.width() - length));
-    for (char32_t ch : line) grid.put(x++, row, ch, style);
+    if (opaque && length > 0) {
+        grid.put(x - 1, row, U' ', {});
+        grid.put(x + length, row, U' ', {});
+    }
+    for (char32_t ch : line) grid.put(x++, row, ch, opaque && ch == U' ' ? Style{} : style);
 }
 
 // Lines of text in a rectangle: centred vertically when they fit, else from its top down.
 void textBlock(CellGrid& grid, const CellRect& area, const std::vector<std::u32string>& lines,
-               platform::TextAlignment alignment, Style style) {
+               platform::TextAlignment alignment, Style style, bool opaque = false) {
     const int n = static_cast<int>(lines.size());
     int top = n <= area.height ? area.y + (area.height - n) / 2 : area.y;
-    for (int i = 0; i < n; ++i) alignedText(grid, area, top + i, lines[static_cast<std::size_t>(i)], alignment, style);
+    for (int i = 0; i < n; ++i)
+        alignedText(grid, area, top + i, lines[static_cast<std::size_t>(i)], alignment, style, opaque);
 }
 
 // "PhotoButton" -> "Photo", "speedUp" -> "speed Up": a caption for a button that has no label.
@@ -208,25 +214,51 @@ void drawButtonText(CellGrid& grid, const CellRect& area, const std::string& key
     }
 }
 
-struct TerrainLook {
-    char32_t glyph;
-    Style style;
-};
+// The ground's texture: a few marks per area, scattered by a hash of the world cell so the ground
+// stays put under the animal as it walks (and walking shows).
+std::uint32_t cellHash(int x, int z) {
+    auto h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(z) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
 
-TerrainLook terrainLook(platform::TerrainArea area, float height01) {
-    // Higher ground is drawn with denser marks.
-    constexpr std::u32string_view kRamp = U".:-=+^";
-    const auto step = static_cast<std::size_t>(std::clamp(height01, 0.0f, 0.999f) * static_cast<float>(kRamp.size()));
-    const char32_t mark = kRamp[step];
+Hue areaHue(platform::TerrainArea area) {
     switch (area) {
-        case platform::TerrainArea::Sea: return {U'~', {Hue::Blue, Hue::Default, kPlain}};
-        case platform::TerrainArea::Beach: return {mark, {Hue::Yellow, Hue::Default, kPlain}};
-        case platform::TerrainArea::Jungle: return {mark, {Hue::Green, Hue::Default, kPlain}};
-        case platform::TerrainArea::Arctic: return {mark, {Hue::White, Hue::Default, kBold}};
-        case platform::TerrainArea::Rock: return {mark, {Hue::White, Hue::Default, kDim}};
-        case platform::TerrainArea::Volcano: return {mark, {Hue::Red, Hue::Default, kBold}};
+        case platform::TerrainArea::Sea: return Hue::Blue;
+        case platform::TerrainArea::Beach: return Hue::Yellow;
+        case platform::TerrainArea::Jungle: return Hue::Green;
+        case platform::TerrainArea::Arctic: return Hue::White;
+        case platform::TerrainArea::Rock: return Hue::White;
+        case platform::TerrainArea::Volcano: return Hue::Red;
     }
-    return {U' ', {}};
+    return Hue::Default;
+}
+
+char32_t groundMark(platform::TerrainArea area, std::uint32_t hash) {
+    std::u32string_view marks;
+    switch (area) {
+        case platform::TerrainArea::Sea: marks = U"~   ~     "; break;
+        case platform::TerrainArea::Beach: marks = U".          "; break;
+        case platform::TerrainArea::Jungle: marks = U"\"     ,      "; break;
+        case platform::TerrainArea::Arctic: marks = U"'          "; break;
+        case platform::TerrainArea::Rock: marks = U":     .     "; break;
+        case platform::TerrainArea::Volcano: marks = U";    ,     "; break;
+    }
+    return marks[hash % marks.size()];
+}
+
+// Metres between two contour lines: slopes show as lines drawn close together.
+constexpr float kContourMetres = 2.0f;
+
+// A contour line's mark, along the slope's level direction; `downhill` is the ground normal's
+// horizontal part (x east, z north), north up on screen.
+char32_t contourMark(Vec3 downhill) {
+    const float ax = std::abs(downhill.x), az = std::abs(downhill.z);
+    if (ax > 2 * az) return U'|';
+    if (az > 2 * ax) return U'-';
+    return downhill.x * downhill.z > 0 ? U'\\' : U'/';
 }
 
 struct Facing {
@@ -345,17 +377,49 @@ void SceneRenderer::drawWorld(Pass& pass) {
     world_ = view;
 
     if (terrain) {
-        const float low = terrain->minHeight(), range = terrain->maxHeight() - low;
+        // Heights and areas of the cells, with a border of one cell for the neighbours' tests.
+        const int w = view.columns + 2, h = view.rows + 2;
+        std::vector<float> heights(static_cast<std::size_t>(w * h));
+        std::vector<int> areas(static_cast<std::size_t>(w * h));
+        constexpr int kOffIsland = -1;
+        for (int row = -1; row <= view.rows; ++row)
+            for (int col = -1; col <= view.columns; ++col) {
+                const Vec3 p = view.cellCentre(col, row);
+                const auto i = static_cast<std::size_t>((row + 1) * w + col + 1);
+                const bool on = terrain->contains(p.x, p.z);
+                heights[i] = on ? terrain->height(p.x, p.z) : 0;
+                areas[i] = on ? static_cast<int>(terrain->area(p.x, p.z)) : kOffIsland;
+            }
+        auto at = [&](int col, int row) { return static_cast<std::size_t>((row + 1) * w + col + 1); };
+        auto water = [&](int a) { return a == kOffIsland || a == static_cast<int>(platform::TerrainArea::Sea); };
         for (int row = 0; row < view.rows; ++row)
             for (int col = 0; col < view.columns; ++col) {
-                Vec3 p = view.cellCentre(col, row);
-                if (!terrain->contains(p.x, p.z)) {
-                    grid.put(col, row, U'~', {Hue::Blue, Hue::Default, kDim});
+                const Vec3 p = view.cellCentre(col, row);
+                const int ix = static_cast<int>(std::floor(p.x / view.metresPerColumn()));
+                const int iz = static_cast<int>(std::floor(p.z / view.metresPerRow()));
+                const int area = areas[at(col, row)];
+                if (water(area)) {
+                    // The water's edge breaks white along the shore; the open sea rolls.
+                    bool shore = false;
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        shore = shore || !water(areas[at(col + dx, row + dy)]);
+                    if (shore) grid.put(col, row, U'~', {Hue::Cyan, Hue::Default, kBold});
+                    else grid.put(col, row, groundMark(platform::TerrainArea::Sea, cellHash(ix, iz)), {Hue::Blue, Hue::Default, kDim});
                     continue;
                 }
-                float h = terrain->height(p.x, p.z) - terrain->origin().y;
-                auto look = terrainLook(terrain->area(p.x, p.z), range > 0 ? (h - low) / range : 0.0f);
-                grid.put(col, row, look.glyph, look.style);
+                const auto kind = static_cast<platform::TerrainArea>(area);
+                const Style style{areaHue(kind), Hue::Default,
+                                  kind == platform::TerrainArea::Rock ? kDim : kPlain};
+                const float here = heights[at(col, row)];
+                auto level = [](float metres) { return static_cast<int>(std::floor(metres / kContourMetres)); };
+                const bool contour = (!water(areas[at(col + 1, row)]) && level(heights[at(col + 1, row)]) != level(here)) ||
+                                     (!water(areas[at(col, row + 1)]) && level(heights[at(col, row + 1)]) != level(here));
+                if (contour) {
+                    const Vec3 n = terrain->normal(p.x, p.z);
+                    grid.put(col, row, contourMark(n), {style.fg, Hue::Default, kDim});
+                } else {
+                    grid.put(col, row, groundMark(kind, cellHash(ix, iz)), style);
+                }
             }
     }
 
@@ -390,6 +454,13 @@ void SceneRenderer::drawWorld(Pass& pass) {
         if (solidDrawn) continue;
         auto* look = o->get<platform::Renderer>();
         const bool visible = look && look->enabled() && look->visible;
+        if (!hint && !trigger && visible && o->get<platform::NavMeshAgent>()) {
+            // An animal that walks on its own: the first letter of its look.
+            auto [col, row] = view.toCell(o->position());
+            char32_t letter = look->texture.empty() ? U'a' : static_cast<char32_t>(std::tolower(static_cast<unsigned char>(look->texture[0])));
+            grid.put(col, row, letter, kAnimalStyle);
+            continue;
+        }
         if (hint || (trigger && visible)) {
             auto [col, row] = view.toCell(o->position());
             grid.put(col, row, hint ? hint->glyph : kItemGlyph, hint ? hint->style : kItemStyle);
@@ -501,7 +572,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             if (behindDialog) style.attrs = kDim;
             auto lines = area.height > 1 ? wrapText(decodeUtf8(text), area.width)
                                          : std::vector<std::u32string>{decodeUtf8(text)};
-            textBlock(grid, area, lines, label->alignment, style);
+            textBlock(grid, area, lines, label->alignment, style, world_.has_value());
         } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
             if (widgetAlpha(o, 1) < 0.05f) continue;  // faded out: a phone shows nothing there
             const bool pressable = button->interactable && takesInput;
@@ -561,6 +632,11 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             const float alpha = widgetAlpha(o, image->color.a);
             if (alpha < 0.05f || inButton(o)) continue;
             if (inDialog && !isIcon(area)) continue;  // the frame is the panel
+            if (o.compareTag(kJoystickTag)) {
+                // The on-screen stick: a small mark where a thumb would go, the map seen around it.
+                alignedText(grid, area, area.y + (area.height - 1) / 2, U"(+)", platform::TextAlignment::Center, kDimStyle);
+                continue;
+            }
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
