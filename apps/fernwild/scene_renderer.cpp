@@ -318,6 +318,35 @@ constexpr Style kFocusStyle{Hue::Black, Hue::Yellow, kBold};
 constexpr Style kFrameStyle{Hue::Default, Hue::Default, kBold};
 constexpr Style kDimStyle{Hue::Default, Hue::Default, kDim};
 
+// A text that is only a number ("75", "0", "3/12"): it needs a word to say what it counts.
+bool isBareNumber(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+        else if (c != '/' && c != ':' && c != '.' && c != ' ' && c != '-') return false;
+    }
+    return digit;
+}
+
+// The picture that says what a number shows: the one on the number's own object, else a
+// sibling's (the clock beside a timer, the crystal beside a price), else its parent's (the coin
+// the balance sits on).
+const platform::Image* pictureOf(const Object& o) {
+    auto named = [](const Object* x) -> const platform::Image* {
+        if (!x || !x->activeInHierarchy()) return nullptr;
+        auto* image = x->get<platform::Image>();
+        return image && image->enabled() && !image->sprite.empty() ? image : nullptr;
+    };
+    if (auto* own = named(&o)) return own;
+    if (const Object* parent = o.parent()) {
+        for (std::size_t i = 0; i < parent->childCount(); ++i)
+            if (const Object* sibling = parent->child(i); sibling != &o)
+                if (auto* image = named(sibling)) return image;
+        return named(parent);
+    }
+    return nullptr;
+}
+
 // A picture small enough to be an icon; larger ones are panels.
 bool isIcon(const CellRect& area) { return area.width <= 16 && area.height <= 4; }
 
@@ -547,6 +576,17 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         return std::any_of(buttonTrees.begin(), buttonTrees.end(), [&](const Object* b) { return insideTree(o, *b); });
     };
 
+    // Where the buttons sit, so that a tight one grows only into a free gap.
+    std::vector<CellRect> buttonAreas;
+    for (auto* w : widgets)
+        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(pass.canvas.toCells(w->screenRect()));
+
+    // Pictures whose names a number next to them takes as its word.
+    std::set<const platform::Image*> namedPictures;
+    for (auto* w : widgets)
+        if (auto* label = dynamic_cast<platform::Label*>(w); label && isBareNumber(label->text))
+            if (const platform::Image* picture = pictureOf(label->object())) namedPictures.insert(picture);
+
     // The description line stands out from the other labels.
     const platform::Label* description = nullptr;
     if (auto* screen = findByClass(device, "GameController"))
@@ -612,8 +652,13 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             if (label == description) style.attrs |= kBold;
             if (o.get<platform::FollowTarget>()) style = kNameTagStyle;
             if (behindDialog) style.attrs = kDim;
-            auto lines = area.height > 1 ? wrapText(decodeUtf8(text), area.width)
-                                         : std::vector<std::u32string>{decodeUtf8(text)};
+            std::string shown(text);
+            if (isBareNumber(shown))
+                if (const platform::Image* picture = pictureOf(o)) shown = picture->sprite + " " + shown;
+            auto lines = area.height > 1 ? wrapText(decodeUtf8(shown), area.width)
+                                         : std::vector<std::u32string>{decodeUtf8(shown)};
+            // A text of several lines over the map (the debug overlay) is a panel of its own.
+            if (world_ && shown.find('\n') != std::string::npos) grid.fill(area, U' ', {});
             textBlock(grid, area, lines, label->alignment, style, world_.has_value());
         } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
             if (widgetAlpha(o, 1) < 0.05f) continue;  // faded out: a phone shows nothing there
@@ -622,9 +667,28 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style = focused ? kFocusStyle : (pressable ? kButtonStyle : kButtonDisabledStyle);
             std::string caption = button->caption();
             if (caption.empty()) caption = captionFromName(o.name());
+            if (isBareNumber(caption))
+                if (auto* picture = o.get<platform::Image>(); picture && !picture->sprite.empty())
+                    caption = picture->sprite + " " + caption;
             std::string key = pass.options.keyHint && !behindDialog ? pass.options.keyHint(*button) : std::string();
-            grid.fill(area, U' ', style);
-            drawButtonText(grid, area, key, caption, style);
+            CellRect face = area;
+            if (face.height < 2) {
+                // A one-row button too narrow for its key and caption takes a cell or two of the
+                // free gap beside it rather than cutting the word.
+                const int need = static_cast<int>(decodeUtf8(key).size() + (key.empty() ? 0 : 1) + decodeUtf8(caption).size());
+                auto free = [&](int column) {
+                    return std::none_of(buttonAreas.begin(), buttonAreas.end(), [&](const CellRect& r) {
+                        return r != area && r.contains(column, face.y);
+                    });
+                };
+                for (int grown = 0; grown < 2 && face.width < need; ++grown) {
+                    if (free(face.x + face.width)) face.width += 1;
+                    else if (free(face.x - 1)) face = {face.x - 1, face.y, face.width + 1, face.height};
+                    else break;
+                }
+            }
+            grid.fill(face, U' ', style);
+            drawButtonText(grid, face, key, caption, style);
             if (!behindDialog && panelsInPlace(o))
                 hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog, pressable});
         } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
@@ -682,8 +746,9 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name.
-                if (image->sprite.empty()) continue;
+                // An icon: the first letters of its picture's name, unless a number beside it
+                // already says it in words.
+                if (image->sprite.empty() || namedPictures.count(image)) continue;
                 std::u32string name = decodeUtf8(image->sprite);
                 std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
