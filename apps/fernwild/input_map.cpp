@@ -277,6 +277,10 @@ void InputRouter::move(std::string_view axis, float value, double now) {
         keyboardAnnounced_ = true;
     }
     device_.input().setAxis(axis, value);
+    // A terminal repeats only the last key held: while this one repeats, a key of the other axis
+    // pressed before it is still down (walking diagonally, turning while walking).
+    for (auto& other : axes_)
+        if (other.axis != axis) other.releaseAt = std::max(other.releaseAt, now + kRepeatMoveHoldSeconds);
     auto it = std::find_if(axes_.begin(), axes_.end(), [&](const HeldAxis& a) { return a.axis == axis; });
     if (it == axes_.end() || it->value != value) {
         if (it != axes_.end()) axes_.erase(it);

@@ -177,6 +177,23 @@ TEST(InputRouter, MovementHoldsTheAxisWhileTheKeyRepeatsThenLetsGo) {
     EXPECT_EQ(f.device->input().getAxis("Horizontal"), 1);
 }
 
+TEST(InputRouter, AKeyHeldWhileAnotherAxisRepeatsStaysDown) {
+    // Up is held, then Left: the terminal now repeats only Left, yet Up is still down.
+    Fixture f;
+    f.key(KeyEvent::special(Key::Up));
+    f.frame(0.4);
+    f.key(KeyEvent::special(Key::Left));
+    for (int i = 0; i < 10; ++i) {
+        f.frame(0.1);
+        f.key(KeyEvent::special(Key::Left));  // Left's repeats
+        ASSERT_EQ(f.device->input().getAxis("Vertical"), 1) << i;
+        ASSERT_EQ(f.device->input().getAxis("Horizontal"), -1) << i;
+    }
+    f.frame(0.2);  // both let go: no repeat came
+    EXPECT_EQ(f.device->input().getAxis("Vertical"), 0);
+    EXPECT_EQ(f.device->input().getAxis("Horizontal"), 0);
+}
+
 TEST(InputRouter, TheFirstMoveTellsTheWorldScreenThePlayerIsOnTheKeyboard) {
     Fixture f([](Scene& scene, Object&) { scene.create("WorldScreen").add<testing::GameController>(); });
     auto* screen = f.device->activeScene()->findComponent<testing::GameController>();
