@@ -382,6 +382,11 @@ void MenuController::CheckLocksForce() {
     setText(huntLevelLabel, std::string(kHuntLevelPrefix) + std::to_string(level));
 }
 
+void MenuController::chooseSoon(BreedId breed) {
+    // By name and a moment later: the choice runs after the purchase that asked for it.
+    invoke(chooserId(breed), 0.0f);
+}
+
 // --- helpers -----------------------------------------------------------------------------------------
 
 bool MenuController::inWorldScene() const {
