@@ -11,6 +11,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
+#include "social/bio_controller.h"
 #include "social/chat.h"
 #include "social/full_name.h"
 #include "social/player_list.h"
@@ -205,6 +206,49 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     bio.object().add<Typewriter>();
     list.bioLabel = &bio;
     button(scene, "backToPlayListButton", &bioPanel, {560, 90, 160, 44}, "Back").bind(w.manager->ref(), "PlayerList", "BackToPlayList");
+
+    // --- the editor of the player's own animal biography, opened from the player list ---
+    Object& editor = scene.create("bioEditorPanel", w.uiRoot);
+    game::addWidget<Image>(editor, kPanelRect, kDepth + 9).sprite = "panel";
+    auto& editorPanel = editor.add<PanelAnimation>();
+    editorPanel.setOut();
+    auto& editorBio = editor.add<game::BioController>();
+    struct Row {
+        std::string_view caption;
+        game::BioController::Choices* choices;
+        std::vector<std::string> entries;
+        std::string_view next;
+        std::string_view previous;
+    };
+    const Row rows[] = {
+        {"Gender", &editorBio.genders, {"Female", "Male"}, "NextGender", {}},
+        {"Herd", &editorBio.herds, {"None", "Forest Herd", "River Herd", "Mountain Herd"}, "NextHerd", {}},
+        {"Home", &editorBio.homes, {"The Jungle", "Old Beach", "First Shelter", "Arctic Land", "Rocky Land"}, "NextHome", {}},
+        {"Personality", &editorBio.personalities, {"Brave", "Shy", "Playful", "Curious", "Calm"}, "NextPersonality", {}},
+        {"Favourite Food", &editorBio.foods, {"Ferns", "Coconuts", "Berries", "Fish", "Leaves"}, "NextFood", {}},
+        {"Favourite Activity", &editorBio.activities, {"Exploring", "Hunting", "Swimming", "Racing", "Resting"}, "NextActivity", {}},
+        {"Mother", &editorBio.mothers, {}, "NextMother", "PrevMother"},
+        {"Father", &editorBio.fathers, {}, "NextFather", "PrevFather"},
+        {"Brother", &editorBio.brothers, {}, "NextBrother", "PrevBrother"},
+        {"Sister", &editorBio.sisters, {}, "NextSister", "PrevSister"},
+        {"Son", &editorBio.sons, {}, "NextSon", "PrevSon"},
+        {"Daughter", &editorBio.daughters, {}, "NextDaughter", "PrevDaughter"},
+    };
+    float y = 590;
+    for (const Row& row : rows) {
+        label(scene, text(row.caption) + "Caption", &editor, {180, y, 260, 34}, row.caption, 20, kDepth + 10);
+        row.choices->entries = row.entries;
+        row.choices->label = &label(scene, text(row.next) + "Label", &editor, {450, y, 300, 34},
+                                    row.entries.empty() ? std::string_view{} : std::string_view(row.entries.front()), 20, kDepth + 10);
+        if (!row.previous.empty())
+            button(scene, text(row.previous) + "Button", &editor, {760, y, 60, 34}, "<", kDepth + 10)
+                .bind(editor.ref(), "BioController", text(row.previous));
+        button(scene, text(row.next) + "Button", &editor, {830, y, 60, 34}, ">", kDepth + 10)
+            .bind(editor.ref(), "BioController", text(row.next));
+        y -= 38;
+    }
+    button(scene, "bioEditorCloseButton", &editor, {1000, 100, 120, 44}, "Close", kDepth + 10).bind(editor.ref(), "PanelAnimation", "PlayOut");
+    button(scene, "bioEditorButton", &playersPanel, {960, 90, 160, 44}, "My Bio").bind(editor.ref(), "PanelAnimation", "PlayIn");
 
     // --- missions with a friend: a scene view of their own ---
     Object& socialObject = scene.create("SocialQuests", nullptr);
