@@ -40,7 +40,7 @@ constexpr Rect kListButtonRect{20, 290, 130, 44};
 constexpr Rect kSocialButtonRect{160, 290, 130, 44};
 constexpr Rect kNotificationRect{20, 340, 270, 40};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
-constexpr Rect kEntrySize{0, 0, 310, 40};
+constexpr Rect kEntrySize{0, 0, 320, 40};
 
 std::string text(std::string_view s) { return std::string(s); }
 
@@ -92,10 +92,10 @@ Object& entryTemplate(Scene& scene, std::string name, Object* holder, std::vecto
     if (rootButton) game::addWidget<Button>(entry, kEntrySize, kDepth);
     else game::addWidget<Image>(entry, kEntrySize, kDepth).sprite = "entry";
     game::buildImage(scene, "Frame", &entry, kEntrySize, "frame", kDepth);
-    Label& nameLabel = label(scene, "LabelName", &entry, {0, 0, 120, 36}, "", 20, kDepth + 1);
+    Label& nameLabel = label(scene, "LabelName", &entry, {0, 0, 100, 36}, "", 20, kDepth + 1);
     nameLabel.object().add<game::FullName>();
-    label(scene, "LevelLabel", &entry, {120, 0, 60, 36}, "", 16, kDepth + 1);
-    float x = 185;
+    label(scene, "LevelLabel", &entry, {100, 0, 85, 36}, "", 16, kDepth + 1);
+    float x = 190;
     for (const EntryButton& b : buttons) {
         Button& button = game::buildButton(scene, text(b.name), &entry, {x, 0, 60, 36}, b.caption, kDepth + 1);
         x += 65;
@@ -171,12 +171,12 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.notificationPanel = &notice;
 
     Object& playersPanel = panel(scene, "playerListPanel", w.uiRoot, *transition, 2);
-    label(scene, "PlayersHeading", &playersPanel, {150, 590, 310, 36}, "Players", 26);
-    label(scene, "FriendsHeading", &playersPanel, {475, 590, 310, 36}, "Friends", 26);
-    label(scene, "RequestsHeading", &playersPanel, {800, 590, 310, 36}, "Requests", 26);
-    list.playerGrid = grid(scene, "playerGrid", &playersPanel, {150, 140, 310, 440}).ref();
-    list.friendGrid = grid(scene, "friendGrid", &playersPanel, {475, 140, 310, 440}).ref();
-    list.requestGrid = grid(scene, "requestGrid", &playersPanel, {800, 140, 310, 440}).ref();
+    label(scene, "PlayersHeading", &playersPanel, {150, 590, 320, 36}, "Players", 26);
+    label(scene, "FriendsHeading", &playersPanel, {480, 590, 320, 36}, "Friends", 26);
+    label(scene, "RequestsHeading", &playersPanel, {810, 590, 320, 36}, "Requests", 26);
+    list.playerGrid = grid(scene, "playerGrid", &playersPanel, {150, 140, 320, 440}).ref();
+    list.friendGrid = grid(scene, "friendGrid", &playersPanel, {480, 140, 320, 440}).ref();
+    list.requestGrid = grid(scene, "requestGrid", &playersPanel, {810, 140, 320, 440}).ref();
     button(scene, "exitPlayListButton", &playersPanel, {560, 90, 160, 44}, "Close").bind(w.manager->ref(), "PlayerList", "ExitPlayList");
 
     // The player entry's child 3 is its add-friend button.
@@ -270,7 +270,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     social.listPanelAnimation = socialPanel.get<PanelAnimation>();
     social.hintLabel = &label(scene, "hintLabel", &socialPanel, {340, 590, 600, 36}, "", 26);
     social.selectionLabel = &label(scene, "selectionLabel", &socialPanel, {340, 550, 600, 32}, "", 22);
-    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {485, 200, 310, 340}).ref();
+    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {480, 200, 320, 340}).ref();
     button(scene, "questTogetherButton", &socialPanel, {340, 140, 180, 44}, "Together").bind(socialObject.ref(), "SocialQuests", "QuestTogether");
     button(scene, "questAgainstButton", &socialPanel, {550, 140, 180, 44}, "Against").bind(socialObject.ref(), "SocialQuests", "QuestAgainst");
     button(scene, "exitSocialListButton", &socialPanel, {760, 140, 180, 44}, "Close").bind(socialObject.ref(), "SocialQuests", "ExitPlayList");

@@ -101,6 +101,8 @@ void Chat::start() {
 
     if (!device().state<GameState>().OfflinePlay) {
         if (Object* input = findTagged(object(), kChatInputTag)) chatInput = Ref<platform::TextInput>(input->get<platform::TextInput>());
+        // Enter in the box sends, as the send button does.
+        if (chatInput) chatInput->onSubmit.push_back({object().ref(), "Chat", "sendClicked", {}, false});
         if (Object* send = findTagged(object(), kSendButtonTag)) {
             sendButton = Ref<platform::Button>(send->get<platform::Button>());
             if (sendButton) sendButton->bind(object().ref(), "Chat", "sendClicked");

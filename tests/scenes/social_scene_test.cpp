@@ -101,6 +101,17 @@ TEST_F(SocialCalls, APrivateLineInAnotherPlayersNameIsDroppedBeforeTheChatSeesIt
     EXPECT_EQ(linesFrom(rex(), kAnn), std::vector<std::string>{"Ann: meet me at the beach"});
 }
 
+TEST_F(SocialCalls, EnterInTheChatBoxSendsToEveryone) {
+    auto* input = on<game::Chat>(ann()).chatInput.get();
+    ASSERT_TRUE(input);
+    input->setText("hello all");
+    input->submit();
+    step(3);
+    EXPECT_EQ(input->text(), "");
+    for (Device* d : {&rex(), &ann(), &kim()})
+        EXPECT_EQ(linesFrom(*d, "EVERYONE").back(), "Ann: hello all") << d->name();
+}
+
 TEST_F(SocialCalls, APrivateLineForSomeoneElseIsIgnoredByTheOneItReaches) {
     send(ann(), "SendChatMessagePrivate", {Value("psst"), Value(kAnn), Value(kKim)}, game::kWorldManagerView,
          rex().room().localPlayer().actor);
