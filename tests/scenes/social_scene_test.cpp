@@ -112,6 +112,26 @@ TEST_F(SocialCalls, EnterInTheChatBoxSendsToEveryone) {
         EXPECT_EQ(linesFrom(*d, "EVERYONE").back(), "Ann: hello all") << d->name();
 }
 
+TEST_F(SocialCalls, APartnerEntryClickedSwitchesTheConversationToThatFriend) {
+    on<game::PlayerList>(rex()).AddFriendSelected(kAnn);
+    step(3);
+    on<game::PlayerList>(ann()).FriendRequestAccepted(kRex);
+    step(3);
+    auto& chat = on<game::Chat>(rex());
+    chat.ToggleChatPanel();  // the chat button: the windows and the partner list slide in
+    step(30);
+    platform::Object* partners = chat.partnerList.get();
+    ASSERT_TRUE(partners);
+    ASSERT_EQ(partners->childCount(), 2u);  // "EVERYONE" and Ann
+    ASSERT_TRUE(partners->child(1)->get<platform::Button>()->click());
+    EXPECT_EQ(chat.currentPartner, kAnn);
+    EXPECT_FALSE(chat.publicMode);
+    EXPECT_EQ(chat.privateActorNumber, ann().room().localPlayer().actor);
+    ASSERT_TRUE(partners->child(0)->get<platform::Button>()->click());
+    EXPECT_EQ(chat.currentPartner, "EVERYONE");
+    EXPECT_TRUE(chat.publicMode);
+}
+
 TEST_F(SocialCalls, APrivateLineForSomeoneElseIsIgnoredByTheOneItReaches) {
     send(ann(), "SendChatMessagePrivate", {Value("psst"), Value(kAnn), Value(kKim)}, game::kWorldManagerView,
          rex().room().localPlayer().actor);
