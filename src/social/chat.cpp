@@ -204,6 +204,11 @@ void Chat::sendClicked() {
                            {platform::Value(outgoingText), platform::Value(me), platform::Value(currentPartner)},
                            kWorldManagerView, device().log());
         } else {
+            // The friend's number may have come (or changed, after a rejoin) since the conversation
+            // was chosen.
+            if (playerList)
+                if (const platform::ActorNumber known = playerList->friendActor(currentPartner); known != platform::kNoActor)
+                    privateActorNumber = known;
             if (privateActorNumber != platform::kNoActor)
                 sendRemoteCall(room, "SendChatMessagePrivate",
                                {platform::Value(outgoingText), platform::Value(me), platform::Value(currentPartner)},
