@@ -7,10 +7,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -33,6 +33,7 @@ constexpr std::string_view kFollowSubtitle = "Unlock Grey Dilo";
 constexpr std::string_view kFollowBody =
     "Visit any of our social media pages and follow us to unlock the Grey Dilo for free!";
 
+constexpr std::string_view kShopBuyScreenClass = "BuyHorses";
 constexpr std::int32_t kLockedIcon = 1;
 constexpr std::int32_t kFollowIcon = 3;
 
@@ -392,8 +393,13 @@ void MenuController::selectFromChooser(BreedId breed) {
     const Breed* b = findBreed(breed);
     if (!b || !b->defined()) return;
     const std::string currency(currencyText(b->currency));
-    if (shop)
-        if (platform::Component* buy = shop->getByClass("BuyHorses")) writeField(*buy, "currency", Value(currency));
+    // The shop's buy screen takes the breed's currency as a published setting.
+    if (shop) {
+        platform::Component* buy = shop->getByClass(kShopBuyScreenClass);
+        if (!buy || !platform::writeField(*buy, "currency", Value(currency)))
+            device().log().warning("MenuController: no " + std::string(kShopBuyScreenClass) + " on " + shop->name() +
+                                   " takes the currency " + currency + ".");
+    }
     SelectBreed(breed, std::string(b->caption), "", currency);
     if (breed != kFirstBreed) device().analytics().event("breed" + std::to_string(breed) + "view");
 }
