@@ -100,10 +100,10 @@ void Chat::start() {
     if (chatPanel) chatPanel->setOut();
 
     if (!device().state<GameState>().OfflinePlay) {
-        if (Object* input = findTagged(object(), kChatInputTag)) chatInput = Ref<platform::TextInput>(input->get<platform::TextInput>());
+        if (Object* input = platform::findTagged(object(), kChatInputTag)) chatInput = Ref<platform::TextInput>(input->get<platform::TextInput>());
         // Enter in the box sends, as the send button does.
         if (chatInput) chatInput->onSubmit.push_back({object().ref(), "Chat", "sendClicked", {}, false});
-        if (Object* send = findTagged(object(), kSendButtonTag)) {
+        if (Object* send = platform::findTagged(object(), kSendButtonTag)) {
             sendButton = Ref<platform::Button>(send->get<platform::Button>());
             if (sendButton) sendButton->bind(object().ref(), "Chat", "sendClicked");
         }
@@ -289,7 +289,7 @@ void ChatTargetSelect::describe(platform::Operations<ChatTargetSelect>& ops) {
 }
 
 void ChatTargetSelect::OnClick() {
-    Object* holder = findTagged(object(), kWorldManagerTag);
+    Object* holder = platform::findTagged(object(), kWorldManagerTag);
     Chat* chat = holder ? holder->get<Chat>() : nullptr;
     if (!chat) return;
     Object* label = object().findChild(kLabelName);

@@ -141,7 +141,7 @@ std::string entryName(const Object& from) {
 }
 
 PlayerList* playerListFor(const Object& self) {
-    Object* holder = findTagged(self, kWorldManagerTag);
+    Object* holder = platform::findTagged(self, kWorldManagerTag);
     return holder ? holder->get<PlayerList>() : nullptr;
 }
 
