@@ -116,7 +116,7 @@ std::string keyLabel(Key key, char32_t ch) {
 // --- the router ----------------------------------------------------------------------------------
 
 InputRouter::InputRouter(platform::Device& device) : device_(device) {
-    sceneLoaded_ = device.sceneLoaded.connect([this](const std::string&) {
+    sceneLoaded_ = device.sceneLoaded().connect([this](const std::string&) {
         focused_.reset();
         editing_ = false;
         keyboardAnnounced_ = false;
