@@ -275,7 +275,7 @@ void MenuController::SelectBreed(std::int32_t breed, const std::string& displayN
         breedNameLabel->object().setActive(true);
         breedNameLabel->text = displayName;
     }
-    if (shop) shop->sendMessage("UpdateHorseBuy");
+    if (shop) shop->UpdateHorseBuy();
     UpdateHorseshoesChangeScreen();
 
     if (profile.getInt(unlockKey(breed)) != 1) {
@@ -382,6 +382,11 @@ void MenuController::CheckLocksForce() {
     setText(huntLevelLabel, std::string(kHuntLevelPrefix) + std::to_string(level));
 }
 
+void MenuController::chooseSoon(BreedId breed) {
+    // By name and a moment later: the choice runs after the purchase that asked for it.
+    invoke(chooserId(breed), 0.0f);
+}
+
 // --- helpers -----------------------------------------------------------------------------------------
 
 bool MenuController::inWorldScene() const {
@@ -393,13 +398,7 @@ void MenuController::selectFromChooser(BreedId breed) {
     const Breed* b = findBreed(breed);
     if (!b || !b->defined()) return;
     const std::string currency(currencyText(b->currency));
-    // The shop's buy screen takes the breed's currency as a published setting.
-    if (shop) {
-        platform::Component* buy = shop->getByClass(kShopBuyScreenClass);
-        if (!buy || !platform::writeField(*buy, "currency", Value(currency)))
-            device().log().warning("MenuController: no " + std::string(kShopBuyScreenClass) + " on " + shop->name() +
-                                   " takes the currency " + currency + ".");
-    }
+    if (shop) shop->currency = currency;
     SelectBreed(breed, std::string(b->caption), "", currency);
     if (breed != kFirstBreed) device().analytics().event("breed" + std::to_string(breed) + "view");
 }
