@@ -395,29 +395,31 @@ void SceneRenderer::drawGoalPointer(Pass& pass) {
     std::string text = std::to_string(metres) + " m";
     if (!goal->count.empty()) text += " " + goal->count;
     constexpr Style kPointerStyle{Hue::Yellow, Hue::Default, static_cast<std::uint8_t>(kBold | kReverse)};
-    if (std::abs(col) <= rx && std::abs(row) <= ry) {
-        // In sight: the goal itself stands out, with how far it is beside it.
-        auto [gc, gr] = view.toCell(goal->position);
-        const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
-        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
-        std::u32string tag = U" " + decodeUtf8(text) + U" ";
-        const int x = gc + 2 + static_cast<int>(tag.size()) <= grid.width() ? gc + 2 : gc - 1 - static_cast<int>(tag.size());
-        for (std::size_t i = 0; i < tag.size(); ++i) grid.put(x + static_cast<int>(i), gr, tag[i], {Hue::Yellow, Hue::Default, kBold});
-        return;
-    }
-    // Out of sight: an arrow on the ring, in the goal's direction (8 ways).
-    const float scale = std::min(col != 0 ? rx / std::abs(col) : 1e9f, row != 0 ? ry / std::abs(row) : 1e9f);
-    const int ac = static_cast<int>(std::lround(cx + col * scale)), ar = static_cast<int>(std::lround(cy + row * scale));
     const float heading = std::atan2(dx, dz) * platform::kRad2Deg;
     const int sector = ((static_cast<int>(std::lround(heading / 45.0f)) % 8) + 8) % 8;
     constexpr std::array<std::string_view, 8> kArrows{"^", "^>", ">", "v>", "v", "<v", "<", "<^"};
     const std::string arrow(kArrows[static_cast<std::size_t>(sector)]);
     // The words go on the side towards the middle, so they stay on the map.
     const bool textLeft = col > 0;
-    std::u32string shown = decodeUtf8(textLeft ? " " + text + " " + arrow + " " : " " + arrow + " " + text + " ");
-    const int arrowAt = textLeft ? static_cast<int>(shown.size()) - 1 - static_cast<int>(arrow.size()) : 1;
-    int x = ac - arrowAt;
-    x = std::clamp(x, 0, std::max(0, grid.width() - static_cast<int>(shown.size())));
+    const std::u32string shown = decodeUtf8(textLeft ? " " + text + " " + arrow + " " : " " + arrow + " " + text + " ");
+    const int length = static_cast<int>(shown.size());
+    int x = 0, ar = 0;
+    if (std::abs(col) <= rx && std::abs(row) <= ry) {
+        // In sight: the goal itself stands out, with the arrow and how far it is beside it.
+        auto [gc, gr] = view.toCell(goal->position);
+        const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
+        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
+        x = textLeft ? gc - 1 - length : gc + 2;
+        ar = gr;
+    } else {
+        // Out of sight: on the ring, in the goal's direction.
+        const float scale = std::min(col != 0 ? rx / std::abs(col) : 1e9f, row != 0 ? ry / std::abs(row) : 1e9f);
+        const int ac = static_cast<int>(std::lround(cx + col * scale));
+        ar = static_cast<int>(std::lround(cy + row * scale));
+        const int arrowAt = textLeft ? length - 1 - static_cast<int>(arrow.size()) : 1;
+        x = ac - arrowAt;
+    }
+    x = std::clamp(x, 0, std::max(0, grid.width() - length));
     for (std::size_t i = 0; i < shown.size(); ++i) grid.put(x + static_cast<int>(i), ar, shown[i], kPointerStyle);
 }
 
