@@ -464,6 +464,7 @@ std::vector<std::string> InputRouter::helpLines() const {
         "Quit Fernwild at once:   Ctrl-C",
         "",
         "On the map: you are the highlighted letter, the arrow shows your facing.",
+        "The yellow arrow points the way to your goal and says how far it is.",
     };
     std::string legend = "Other animals: letters";
     for (const auto& hint : worldHints())
