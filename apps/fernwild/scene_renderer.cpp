@@ -762,7 +762,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 // already says it in words.
                 if (image->sprite.empty() || namedPictures.count(image)) continue;
                 std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(6, area.width - 2))) + U"]";
+                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.
