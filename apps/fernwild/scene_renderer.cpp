@@ -758,11 +758,12 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name, unless a number beside it
-                // already says it in words.
-                if (image->sprite.empty() || namedPictures.count(image)) continue;
+                // An icon: the first letters of its picture's name in round brackets (square ones
+                // are keys), unless a number beside it already says it in words. One too narrow
+                // for a word would show a lone letter that reads as a key: it is left out.
+                if (image->sprite.empty() || namedPictures.count(image) || area.width < 4) continue;
                 std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
+                std::u32string icon = U"(" + name.substr(0, static_cast<std::size_t>(area.width - 2)) + U")";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.
