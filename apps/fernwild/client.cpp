@@ -112,7 +112,7 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
     client->device_ = std::make_unique<platform::Device>(std::move(parts));
     platform::Device& device = *client->device_;
     if (client->logFile_) {
-        client->logConnection_ = device.log().written.connect([c = client.get()](const platform::LogLine& line) {
+        client->logConnection_ = device.log().written().connect([c = client.get()](const platform::LogLine& line) {
             c->logFile_ << "[" << platform::logLevelName(line.level) << "] " << line.text << '\n';
             c->logFile_.flush();
         });

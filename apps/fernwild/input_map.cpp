@@ -138,7 +138,7 @@ bool isClosingCaption(std::string_view caption) {
 // --- the router ----------------------------------------------------------------------------------
 
 InputRouter::InputRouter(platform::Device& device) : device_(device) {
-    sceneLoaded_ = device.sceneLoaded.connect([this](const std::string&) {
+    sceneLoaded_ = device.sceneLoaded().connect([this](const std::string&) {
         focused_.reset();
         editing_ = false;
         keyboardAnnounced_ = false;
