@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "platform/room/room_directory.h"
+
 namespace fw::platform {
 
 namespace {
@@ -10,7 +12,28 @@ constexpr const char* kConnectionLost = wire::kConnectionLostReason;
 constexpr std::chrono::seconds kGoodbyeTime{1};
 }  // namespace
 
-NetRoomClient::NetRoomClient(NetClientOptions options) : options_(std::move(options)) {}
+NetRoomClient::NetRoomClient(NetClientOptions options)
+    : options_(std::move(options)), targetHost_(options_.host), targetPort_(options_.port) {}
+
+void NetRoomClient::connect(const std::string& versionText, const std::string& networkName) {
+    if (state() == ClientState::Disconnected) {
+        targetHost_ = options_.host;
+        targetPort_ = options_.port;
+    }
+    RoomClientCore::connect(versionText, networkName);
+}
+
+bool NetRoomClient::relink(const std::string& address, std::string& failure) {
+    auto where = parseHostPort(address);
+    closeLink();
+    if (!where) {
+        failure = "bad server address '" + address + "'";
+        return false;
+    }
+    targetHost_ = where->host;
+    targetPort_ = where->port;
+    return openLink(failure);
+}
 
 NetRoomClient::~NetRoomClient() {
     if (host_) {
@@ -26,7 +49,7 @@ bool NetRoomClient::openLink(std::string& failure) {
         failure = ok.error();
         return false;
     }
-    auto host = net::resolveHost(options_.host);
+    auto host = net::resolveHost(targetHost_);
     if (!host) {
         failure = host.error();
         return false;
@@ -38,7 +61,7 @@ bool NetRoomClient::openLink(std::string& failure) {
     }
     ENetAddress address{};
     address.host = *host;
-    address.port = options_.port;
+    address.port = targetPort_;
     peer_ = enet_host_connect(host_, &address, wire::kChannelCount, 0);
     if (!peer_) {
         enet_host_destroy(host_);

@@ -26,6 +26,9 @@ public:
     explicit NetRoomClient(NetClientOptions options);
     ~NetRoomClient() override;
 
+    // Connects to the server of the options; redirects to other servers of a cluster last only until
+    // the next connect.
+    void connect(const std::string& versionText, const std::string& networkName) override;
     void dispatch() override;
     void sampleStream(std::int64_t gameMicros) override;
 
@@ -50,12 +53,15 @@ protected:
     void sendToServer(const wire::ClientMessage& message) override;
     void closeLink() override;
     std::int64_t linkMicros() const override;
+    bool relink(const std::string& address, std::string& failure) override;
 
 private:
     void flush();
     void serviceClosing();
 
     NetClientOptions options_;
+    std::string targetHost_;  // the server connected to: the options' one, or where a redirect led
+    std::uint16_t targetPort_ = 0;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool linked_ = false;  // the connection stands

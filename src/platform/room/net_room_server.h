@@ -47,6 +47,9 @@ public:
     int service(int timeoutMillis);
 
     const RoomServerCore& core() const { return *core_; }
+    // For a cluster node, which joins the core to the directory (what it causes goes out at the next
+    // service()).
+    RoomServerCore& core() { return *core_; }
     std::size_t connectionCount() const { return core_->connectionCount(); }
     // Whether any peer still has something in flight.
     bool busy() const;

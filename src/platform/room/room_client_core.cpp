@@ -14,6 +14,11 @@ constexpr std::int64_t kPingPeriodMicros = 1'000'000;
 
 constexpr const char* kNotConnected = "Not connected";
 constexpr const char* kAlreadyInRoom = "Already in a room";
+constexpr const char* kNoOtherServers = "The room service sent the player to a server it cannot reach";
+constexpr const char* kTooManyRedirects = "The room service could not find a place for the room";
+// Nodes of a cluster may briefly disagree about where a room belongs: a join follows at most this
+// many redirects before it fails.
+constexpr int kMaxRedirects = 3;
 
 bool isRoomTraffic(const wire::ServerMessage& m) {
     return std::holds_alternative<wire::PlayerEntered>(m) || std::holds_alternative<wire::PlayerLeft>(m) ||
@@ -39,7 +44,7 @@ void RoomClientCore::dispatch() {
 }
 
 void RoomClientCore::sampleStream(std::int64_t gameMicros) {
-    if (!isConnected()) return;
+    if (!isConnected() || redirecting_) return;
     if (nextPingMicros_ < 0 || gameMicros >= nextPingMicros_) {
         send(wire::Ping{static_cast<std::uint64_t>(linkMicros())});
         nextPingMicros_ = gameMicros + kPingPeriodMicros;
@@ -128,6 +133,9 @@ void RoomClientCore::linkLost(const std::string& reason) { inbox_.push_back(wire
 
 void RoomClientCore::resetSession() {
     clearRoom();
+    joining_.reset();
+    redirects_ = 0;
+    redirecting_ = false;
     state_ = ClientState::Disconnected;
     inbox_.clear();
     rooms_.clear();
@@ -165,6 +173,8 @@ void RoomClientCore::createRoom(const std::string& name, const RoomOptions& opti
     if (auto fault = wire::checkBounds(m)) return failLocally(wire::Operation::Create, *fault);
     inLobbyBeforeJoin_ = state_ == ClientState::InLobby;
     state_ = ClientState::Joining;
+    joining_ = m;
+    redirects_ = 0;
     sendToServer(m);
 }
 
@@ -174,6 +184,8 @@ void RoomClientCore::joinRoom(const std::string& name) {
     if (auto fault = wire::checkBounds(m)) return failLocally(wire::Operation::Join, *fault);
     inLobbyBeforeJoin_ = state_ == ClientState::InLobby;
     state_ = ClientState::Joining;
+    joining_ = m;
+    redirects_ = 0;
     sendToServer(m);
 }
 
@@ -183,6 +195,8 @@ void RoomClientCore::joinRandomRoom() {
     if (auto fault = wire::checkBounds(m)) return failLocally(wire::Operation::JoinRandom, *fault);
     inLobbyBeforeJoin_ = state_ == ClientState::InLobby;
     state_ = ClientState::Joining;
+    joining_ = m;
+    redirects_ = 0;
     sendToServer(m);
 }
 
@@ -299,6 +313,11 @@ void RoomClientCore::deliver(wire::ServerMessage& message) {
 }
 
 void RoomClientCore::on(wire::Welcome&) {
+    if (redirecting_ && state_ == ClientState::Joining && joining_) {
+        redirecting_ = false;
+        sendToServer(*joining_);
+        return;
+    }
     if (state_ != ClientState::Connecting) return;
     state_ = ClientState::Connected;
     note(LogLevel::Info, "connected to the room service");
@@ -307,6 +326,10 @@ void RoomClientCore::on(wire::Welcome&) {
 
 void RoomClientCore::on(wire::Refused& m) {
     if (state_ == ClientState::Disconnected) return;
+    if (redirecting_) {  // the game was connected: to it, the connection is lost
+        wire::Closed lost{m.reason};
+        return on(lost);
+    }
     closeLink();
     resetSession();
     note(LogLevel::Warning, "connection to the room service failed: " + m.reason);
@@ -338,6 +361,7 @@ void RoomClientCore::on(wire::RoomList& m) {
 
 void RoomClientCore::on(wire::RoomJoined& m) {
     if (state_ != ClientState::Joining) return;
+    joining_.reset();
     clearRoom();
     state_ = ClientState::InRoom;
     roomName_ = m.room;
@@ -349,6 +373,7 @@ void RoomClientCore::on(wire::RoomJoined& m) {
 }
 
 void RoomClientCore::on(wire::OperationFailed& m) {
+    joining_.reset();
     if (state_ == ClientState::Joining) state_ = inLobbyBeforeJoin_ ? ClientState::InLobby : ClientState::Connected;
     note(LogLevel::Info, "room operation failed: " + m.reason);
     switch (m.operation) {
@@ -412,6 +437,30 @@ void RoomClientCore::on(wire::StreamDelivered& m) {
         streamRecordReceived_.emit(r.view, r.bytes);
         if (state_ != ClientState::InRoom) return;  // a listener left the room
     }
+}
+
+void RoomClientCore::on(wire::Redirect& m) {
+    if (state_ != ClientState::Joining || !joining_ || redirecting_) return;
+    auto failed = [&](const char* reason) {
+        wire::OperationFailed f{m.operation, reason};
+        on(f);
+    };
+    if (++redirects_ > kMaxRedirects) return failed(kTooManyRedirects);
+    note(LogLevel::Info, "the room service sends this player to " + m.address);
+    sendToServer(wire::Bye{});
+    std::string failure;
+    if (!relink(m.address, failure)) {
+        note(LogLevel::Warning, "cannot follow the room service to " + m.address + ": " + failure);
+        // The old connection is gone: the game hears of a lost connection and reconnects.
+        wire::Closed lost{kNoOtherServers};
+        return on(lost);
+    }
+    redirecting_ = true;
+}
+
+bool RoomClientCore::relink(const std::string&, std::string& failure) {
+    failure = "this transport has no other servers";
+    return false;
 }
 
 void RoomClientCore::on(wire::Pong& m) {

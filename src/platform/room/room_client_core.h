@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ protected:
     virtual void closeLink() = 0;
     // A steady clock for the ping, in microseconds.
     virtual std::int64_t linkMicros() const = 0;
+    // Closes the connection (no linkLost() follows) and starts one to another server of the same
+    // service, at `address` (HOST:PORT), reporting as openLink() does. False when the transport
+    // cannot reach other servers.
+    virtual bool relink(const std::string& address, std::string& failure);
 
     // --- what a transport reports -----------------------------------------------------------------
     void linkOpened();
@@ -97,6 +102,7 @@ private:
     void on(wire::StreamDelivered&);
     void on(wire::Pong&);
     void on(wire::Closed&);
+    void on(wire::Redirect&);
 
     bool send(const wire::ClientMessage& message);
     void failLocally(wire::Operation op, const std::string& reason);
@@ -111,6 +117,12 @@ private:
     bool dispatching_ = false;
     std::string versionText_;
     std::deque<wire::ServerMessage> inbox_;
+
+    // The create or join on its way, asked again on the server a redirect leads to. A redirect is
+    // followed while the new connection is being made; the game sees only the room joined.
+    std::optional<wire::ClientMessage> joining_;
+    int redirects_ = 0;
+    bool redirecting_ = false;
 
     std::vector<RoomInfo> rooms_;
     bool inLobbyBeforeJoin_ = false;

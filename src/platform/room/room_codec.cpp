@@ -407,6 +407,10 @@ void write(Writer& w, const CallDelivered& m) {
 void write(Writer& w, const StreamDelivered& m) { w.records(m.records); }
 void write(Writer& w, const Pong& m) { w.u64(m.stamp); }
 void write(Writer& w, const Closed& m) { w.text(m.reason); }
+void write(Writer& w, const Redirect& m) {
+    w.u8(static_cast<std::uint8_t>(m.operation));
+    w.text(m.address);
+}
 
 void read(Reader& r, Hello& m) {
     m.versionText = r.text(lim::kMaxVersionBytes, "version text");
@@ -505,6 +509,12 @@ void read(Reader& r, CallDelivered& m) {
 void read(Reader& r, StreamDelivered& m) { m.records = r.records(); }
 void read(Reader& r, Pong& m) { m.stamp = r.u64(); }
 void read(Reader& r, Closed& m) { m.reason = r.text(lim::kMaxReasonBytes, "reason"); }
+void read(Reader& r, Redirect& m) {
+    std::uint8_t op = r.u8();
+    if (op > static_cast<std::uint8_t>(Operation::JoinRandom)) r.fault("unknown operation");
+    m.operation = static_cast<Operation>(op);
+    m.address = r.text(lim::kMaxAddressBytes, "address");
+}
 
 // --- packets ------------------------------------------------------------------------------------
 

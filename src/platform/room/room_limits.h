@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxProperties = 32;
 inline constexpr std::size_t kMaxStreamRecordBytes = 256;
 inline constexpr std::size_t kMaxRecordsPerMessage = 64;
 inline constexpr std::size_t kMaxReasonBytes = 256;
+inline constexpr std::size_t kMaxAddressBytes = 255;  // a node's HOST:PORT in a redirect
 // Live networked objects one player may own at a time (view ids come from a block of 999).
 inline constexpr std::size_t kMaxViewsPerActor = 64;
 // Rooms in one room-list message.

@@ -188,10 +188,18 @@ struct Closed {
     friend bool operator==(const Closed&, const Closed&) = default;
 };
 
+// The room lives on another node of the cluster (or a new one belongs there): the client connects
+// to `address` (HOST:PORT) and asks again there. Answers a create, a join or a join random.
+struct Redirect {
+    Operation operation = Operation::Join;
+    std::string address;
+    friend bool operator==(const Redirect&, const Redirect&) = default;
+};
+
 using ServerMessage =
     std::variant<Welcome, Refused, LobbyJoined, RoomList, RoomJoined, OperationFailed, RoomLeft,
                  PlayerEntered, PlayerLeft, MasterSwitched, PropertiesChanged, Instantiated, Destroyed,
-                 CallDelivered, StreamDelivered, Pong, Closed>;
+                 CallDelivered, StreamDelivered, Pong, Closed, Redirect>;
 
 // The channel a message travels on: state records on the stream channel, everything else reliably.
 inline Channel channelOf(const ClientMessage& m) {

@@ -20,6 +20,7 @@ constexpr const char* kNoOpenRoom = "No open room to join";
 constexpr const char* kRoomNeedsName = "A room needs a name";
 constexpr const char* kBadMaxPlayers = "A room holds 1 to 12 players";
 constexpr const char* kTooManyRooms = "The server has no space for another room";
+constexpr const char* kDirectoryDown = "The room service cannot place rooms right now";
 constexpr const char* kTooManyMessages = "Too many messages: the connection was closed";
 
 bool inActorBlock(ViewId view, ActorNumber actor) {
@@ -169,6 +170,11 @@ wire::RoomList RoomServerCore::roomList() const {
         list.rooms.push_back({r->name, static_cast<int>(r->players.size()), r->options.maxPlayers, r->options.open,
                               r->options.visible});
     }
+    if (placement_)
+        for (auto& r : placement_->remoteRooms()) {
+            if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
+            if (r.visible) list.rooms.push_back(r);
+        }
     return list;
 }
 
@@ -186,6 +192,16 @@ void RoomServerCore::handle(Connection& c, const wire::CreateRoom& m) {
         return failOperation(c, Operation::Create, kBadMaxPlayers);
     if (findRoom(m.room)) return failOperation(c, Operation::Create, kRoomExists);
     if (rooms_.size() >= config_.maxRooms) return failOperation(c, Operation::Create, kTooManyRooms);
+    if (placement_) {
+        using Kind = RoomPlacement::Decision::Kind;
+        auto where = placement_->placeNewRoom(m.room, static_cast<int>(connections_.size()) - 1);
+        if (where.kind == Kind::Taken) return failOperation(c, Operation::Create, kRoomExists);
+        if (where.kind == Kind::Failed) {
+            log(LogLevel::Warning, "room '" + m.room + "' not created: " + where.reason);
+            return failOperation(c, Operation::Create, kDirectoryDown);
+        }
+        if (where.kind == Kind::Elsewhere) return redirect(c, Operation::Create, where.address);
+    }
     auto room = std::make_unique<Room>();
     room->name = m.room;
     room->options = m.options;
@@ -199,6 +215,8 @@ void RoomServerCore::handle(Connection& c, const wire::JoinRoom& m) {
     using wire::Operation;
     if (c.room) return failOperation(c, Operation::Join, kAlreadyInRoom);
     Room* room = findRoom(m.room);
+    if (!room && placement_)
+        if (auto address = placement_->locate(m.room)) return redirect(c, Operation::Join, *address);
     if (!room) return failOperation(c, Operation::Join, kRoomMissing);
     if (!room->options.open) return failOperation(c, Operation::Join, kRoomClosed);
     if (static_cast<int>(room->players.size()) >= room->options.maxPlayers)
@@ -216,7 +234,14 @@ void RoomServerCore::handle(Connection& c, const wire::JoinRandomRoom& m) {
             return;
         }
     }
+    if (placement_)
+        if (auto address = placement_->openRoomElsewhere()) return redirect(c, Operation::JoinRandom, *address);
     failOperation(c, Operation::JoinRandom, kNoOpenRoom);
+}
+
+void RoomServerCore::redirect(Connection& c, wire::Operation op, const std::string& address) {
+    log(LogLevel::Info, who(c) + " sent to " + address);
+    output_.send(c.id, wire::Redirect{op, address});
 }
 
 void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& networkName,
@@ -265,6 +290,7 @@ void RoomServerCore::leaveRoom(Connection& c) {
 
     if (room.players.empty()) {
         log(LogLevel::Info, "room '" + room.name + "' closed: empty");
+        if (placement_) placement_->roomClosed(room.name);
         std::erase_if(rooms_, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
         return;
     }

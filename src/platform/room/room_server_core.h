@@ -21,6 +21,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/signal.h"
+#include "platform/room/room_placement.h"
 #include "platform/room/room_protocol.h"
 
 namespace fw::platform {
@@ -70,6 +71,12 @@ public:
     // Sends the room list to every lobby client when rooms changed since the last flush, and to those
     // who have just joined the lobby. Transports call it after each batch of messages.
     void flush();
+
+    // Makes this server one node of a cluster: creates, joins and the lobby's list then take the
+    // other nodes into account (see RoomPlacement). Null: the server is the whole service.
+    void setPlacement(RoomPlacement* placement) { placement_ = placement; }
+    // The other nodes' rooms changed: lobby members get the list again at the next flush().
+    void remoteRoomsChanged() { roomsChanged_ = true; }
 
     // --- inspection (the scenario runner, tests, the daemon's log) -------------------------------
     std::size_t connectionCount() const { return connections_.size(); }
@@ -138,6 +145,7 @@ private:
     void leaveRoom(Connection& c);
     void drop(ConnectionId id, const std::string& reason);
     void failOperation(Connection& c, wire::Operation op, const std::string& reason);
+    void redirect(Connection& c, wire::Operation op, const std::string& address);
     Room* findRoom(const std::string& name);
     Player* findPlayer(Room& room, ActorNumber actor);
     View* findView(Room& room, ViewId view);
@@ -153,6 +161,7 @@ private:
     std::vector<std::unique_ptr<Room>> rooms_;  // creation order
     bool roomsChanged_ = false;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
+    RoomPlacement* placement_ = nullptr;
 };
 
 }  // namespace fw::platform

@@ -75,6 +75,7 @@ std::vector<ServerMessage> everyServerMessage() {
         StreamDelivered{{{1001, {0, 255}}}},
         Pong{42},
         Closed{"Too many messages: the connection was closed"},
+        Redirect{Operation::Create, "10.0.0.7:40701"},
     };
 }
 

@@ -1,0 +1,121 @@
+#include "platform/room/cluster_node.h"
+
+#include <algorithm>
+
+namespace fw::platform {
+
+ClusterNode::ClusterNode(RoomDirectory& directory, ClusterNodeOptions options, RoomServerCore& core)
+    : directory_(directory), options_(std::move(options)), core_(core) {
+    core_.setPlacement(this);
+}
+
+ClusterNode::~ClusterNode() { core_.setPlacement(nullptr); }
+
+void ClusterNode::tick(std::int64_t nowMillis) {
+    if (left_ || (nextRenew_ >= 0 && nowMillis < nextRenew_)) return;
+    nextRenew_ = nowMillis + options_.renewEvery.count();
+    renew();
+}
+
+bool ClusterNode::noteHealth(bool ok, const std::string& error) {
+    if (ok && !healthy_) logged_.emit(LogLevel::Info, "directory reachable again");
+    if (!ok && healthy_) logged_.emit(LogLevel::Warning, "directory unreachable: " + error);
+    healthy_ = ok;
+    return ok;
+}
+
+void ClusterNode::renew() {
+    std::vector<RoomInfo> mine = core_.rooms();
+    NodeRecord self{options_.id, options_.address, static_cast<int>(core_.connectionCount())};
+    auto published = directory_.publish(self, mine, options_.ttl);
+    if (!noteHealth(published.ok(), published.ok() ? "" : published.error())) return;
+    // Renewing a claim also takes it again after the directory lost it (restarted empty).
+    for (auto& r : mine) {
+        auto claimed = directory_.claim(r.name, options_.id, options_.ttl);
+        if (!noteHealth(claimed.ok(), claimed.ok() ? "" : claimed.error())) return;
+        if (!*claimed)
+            logged_.emit(LogLevel::Warning, "room '" + r.name + "' is claimed by another node as well");
+    }
+    auto nodes = directory_.nodes();
+    auto rooms = directory_.rooms();
+    if (!noteHealth(nodes.ok() && rooms.ok(), !nodes.ok() ? nodes.error() : rooms.ok() ? "" : rooms.error())) return;
+
+    std::vector<NodeRecord> others;
+    for (auto& n : *nodes)
+        if (n.id != options_.id) others.push_back(n);
+    for (auto& n : others)
+        if (!other(n.id)) logged_.emit(LogLevel::Info, "node '" + n.id + "' at " + n.address + " joined");
+    for (auto& n : others_)
+        if (std::none_of(others.begin(), others.end(), [&](const NodeRecord& x) { return x.id == n.id; }))
+            logged_.emit(LogLevel::Info, "node '" + n.id + "' dropped out");
+    others_ = std::move(others);
+
+    std::vector<DirectoryRoom> remote;
+    std::vector<RoomInfo> infos;
+    for (auto& r : *rooms)
+        if (r.node != options_.id) {
+            remote.push_back(r);
+            infos.push_back(r.room);
+        }
+    remote_ = std::move(remote);
+    if (infos != remoteInfos_) {
+        remoteInfos_ = std::move(infos);
+        core_.remoteRoomsChanged();
+    }
+}
+
+void ClusterNode::leave() {
+    if (left_) return;
+    left_ = true;
+    for (auto& r : core_.rooms()) (void)directory_.release(r.name, options_.id);
+    (void)directory_.withdraw(options_.id);
+}
+
+const NodeRecord* ClusterNode::other(const std::string& id) const {
+    for (auto& n : others_)
+        if (n.id == id) return &n;
+    return nullptr;
+}
+
+RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int load) {
+    auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+    if (best && best->id != options_.id) {
+        // Until the next renewal says otherwise, count the player who is on the way: a burst of
+        // new rooms spreads instead of all going to the node that looked emptiest.
+        for (auto& n : others_)
+            if (n.id == best->id) ++n.load;
+        return {Decision::Kind::Elsewhere, best->address, ""};
+    }
+    auto claimed = directory_.claim(room, options_.id, options_.ttl);
+    if (!noteHealth(claimed.ok(), claimed.ok() ? "" : claimed.error())) return {Decision::Kind::Failed, "", claimed.error()};
+    return {*claimed ? Decision::Kind::Here : Decision::Kind::Taken, "", ""};
+}
+
+std::optional<std::string> ClusterNode::locate(const std::string& room) {
+    auto held = directory_.holder(room);
+    if (!noteHealth(held.ok(), held.ok() ? "" : held.error()) || !*held) return std::nullopt;
+    if (**held == options_.id) return std::nullopt;
+    if (auto* n = other(**held)) return n->address;
+    // A node that has just joined: read the directory again before saying the room is missing.
+    auto nodes = directory_.nodes();
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return std::nullopt;
+    for (auto& n : *nodes)
+        if (n.id == **held) return n.address;
+    return std::nullopt;  // the holder stopped; its claim runs out with it
+}
+
+std::optional<std::string> ClusterNode::openRoomElsewhere() {
+    for (auto& r : remote_) {
+        const RoomInfo& i = r.room;
+        if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
+        if (auto* n = other(r.node)) return n->address;
+    }
+    return std::nullopt;
+}
+
+void ClusterNode::roomClosed(const std::string& room) {
+    auto released = directory_.release(room, options_.id);
+    noteHealth(released.ok(), released.ok() ? "" : released.error());
+}
+
+}  // namespace fw::platform

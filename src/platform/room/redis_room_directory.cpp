@@ -1,0 +1,183 @@
+#include "platform/room/redis_room_directory.h"
+
+#include <hiredis/hiredis.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace fw::platform {
+
+namespace {
+
+constexpr std::string_view kNodeKey = "fernwild:node:";
+constexpr std::string_view kNodesKey = "fernwild:nodes";
+constexpr std::string_view kRoomKey = "fernwild:room:";
+
+// Takes the name for the node, or renews it when the node holds it already.
+constexpr std::string_view kClaimScript =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v == false then redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end "
+    "if v == ARGV[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) return 1 end "
+    "return 0";
+constexpr std::string_view kReleaseScript =
+    "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
+
+std::string key(std::string_view prefix, std::string_view name) { return std::string(prefix) + std::string(name); }
+
+timeval toTimeval(std::chrono::milliseconds t) {
+    return timeval{static_cast<time_t>(t.count() / 1000), static_cast<suseconds_t>((t.count() % 1000) * 1000)};
+}
+
+}  // namespace
+
+struct RedisRoomDirectory::Reply {
+    std::unique_ptr<redisReply, void (*)(void*)> r{nullptr, freeReplyObject};
+};
+
+std::optional<HostPort> parseRedisUrl(std::string_view url) {
+    constexpr std::string_view scheme = "redis://";
+    if (!url.starts_with(scheme)) return std::nullopt;
+    return parseHostPort(url.substr(scheme.size()));
+}
+
+RedisRoomDirectory::RedisRoomDirectory(HostPort server, std::chrono::milliseconds timeout)
+    : server_(std::move(server)), timeout_(timeout) {}
+
+RedisRoomDirectory::~RedisRoomDirectory() {
+    if (context_) redisFree(context_);
+}
+
+Result<std::unique_ptr<RedisRoomDirectory>> RedisRoomDirectory::connect(HostPort server,
+                                                                         std::chrono::milliseconds timeout) {
+    std::unique_ptr<RedisRoomDirectory> d(new RedisRoomDirectory(std::move(server), timeout));
+    FW_TRY(d->reconnect());
+    FW_TRY(d->run({"PING"}));
+    return d;
+}
+
+Result<void> RedisRoomDirectory::reconnect() {
+    if (context_) redisFree(context_);
+    context_ = redisConnectWithTimeout(server_.host.c_str(), server_.port, toTimeval(timeout_));
+    std::string where = "redis://" + server_.host + ":" + std::to_string(server_.port);
+    if (!context_) return fail("cannot reach the directory at " + where);
+    if (context_->err) {
+        std::string why = context_->errstr;
+        redisFree(context_);
+        context_ = nullptr;
+        return fail("cannot reach the directory at " + where + ": " + why);
+    }
+    redisSetTimeout(context_, toTimeval(timeout_));
+    return {};
+}
+
+Result<RedisRoomDirectory::Reply> RedisRoomDirectory::run(std::initializer_list<std::string_view> args) {
+    if (!context_ || context_->err) FW_TRY(reconnect());
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (auto a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    Reply reply;
+    reply.r.reset(static_cast<redisReply*>(
+        redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+    if (!reply.r) {
+        std::string why = context_->errstr;
+        redisFree(context_);  // the next call connects afresh
+        context_ = nullptr;
+        return fail("directory: " + why);
+    }
+    if (reply.r->type == REDIS_REPLY_ERROR) return fail("directory: " + std::string(reply.r->str, reply.r->len));
+    return reply;
+}
+
+Result<void> RedisRoomDirectory::publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
+                                         std::chrono::milliseconds ttl) {
+    nlohmann::json j;
+    j["address"] = node.address;
+    j["load"] = node.load;
+    j["rooms"] = nlohmann::json::array();
+    for (auto& r : rooms)
+        j["rooms"].push_back({{"name", r.name}, {"players", r.players}, {"max", r.maxPlayers}, {"open", r.open},
+                              {"visible", r.visible}});
+    std::string value = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string px = std::to_string(ttl.count());
+    FW_TRY(run({"SET", key(kNodeKey, node.id), value, "PX", px}));
+    FW_TRY(run({"SADD", kNodesKey, node.id}));
+    return {};
+}
+
+Result<void> RedisRoomDirectory::withdraw(const std::string& node) {
+    FW_TRY(run({"DEL", key(kNodeKey, node)}));
+    FW_TRY(run({"SREM", kNodesKey, node}));
+    return {};
+}
+
+Result<std::vector<RedisRoomDirectory::Entry>> RedisRoomDirectory::entries() {
+    auto members = run({"SMEMBERS", kNodesKey});
+    if (!members) return fail(members.error());
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < members->r->elements; ++i)
+        ids.emplace_back(members->r->element[i]->str, members->r->element[i]->len);
+    std::sort(ids.begin(), ids.end());
+    std::vector<Entry> out;
+    for (auto& id : ids) {
+        auto got = run({"GET", key(kNodeKey, id)});
+        if (!got) return fail(got.error());
+        if (got->r->type != REDIS_REPLY_STRING) {
+            FW_TRY(run({"SREM", kNodesKey, id}));  // expired: the node stopped renewing
+            continue;
+        }
+        auto j = nlohmann::json::parse(std::string_view(got->r->str, got->r->len), nullptr, false);
+        if (j.is_discarded() || !j.is_object()) continue;  // not ours to read; skipped, not fatal
+        Entry e;
+        e.node.id = id;
+        e.node.address = j.value("address", "");
+        e.node.load = j.value("load", 0);
+        if (auto rs = j.find("rooms"); rs != j.end() && rs->is_array())
+            for (auto& r : *rs)
+                if (r.is_object())
+                    e.rooms.push_back({r.value("name", ""), r.value("players", 0), r.value("max", 0),
+                                       r.value("open", true), r.value("visible", true)});
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+Result<std::vector<NodeRecord>> RedisRoomDirectory::nodes() {
+    auto e = entries();
+    if (!e) return fail(e.error());
+    std::vector<NodeRecord> out;
+    for (auto& x : *e) out.push_back(x.node);
+    return out;
+}
+
+Result<std::vector<DirectoryRoom>> RedisRoomDirectory::rooms() {
+    auto e = entries();
+    if (!e) return fail(e.error());
+    std::vector<DirectoryRoom> out;
+    for (auto& x : *e)
+        for (auto& r : x.rooms) out.push_back({x.node.id, r});
+    return out;
+}
+
+Result<bool> RedisRoomDirectory::claim(const std::string& room, const std::string& node,
+                                       std::chrono::milliseconds ttl) {
+    auto r = run({"EVAL", kClaimScript, "1", key(kRoomKey, room), node, std::to_string(ttl.count())});
+    if (!r) return fail(r.error());
+    return r->r->type == REDIS_REPLY_INTEGER && r->r->integer == 1;
+}
+
+Result<void> RedisRoomDirectory::release(const std::string& room, const std::string& node) {
+    FW_TRY(run({"EVAL", kReleaseScript, "1", key(kRoomKey, room), node}));
+    return {};
+}
+
+Result<std::optional<std::string>> RedisRoomDirectory::holder(const std::string& room) {
+    auto r = run({"GET", key(kRoomKey, room)});
+    if (!r) return fail(r.error());
+    if (r->r->type != REDIS_REPLY_STRING) return std::optional<std::string>{};
+    return std::optional<std::string>{std::string(r->r->str, r->r->len)};
+}
+
+}  // namespace fw::platform

@@ -1,0 +1,109 @@
+#pragma once
+// RoomDirectory: what the room server nodes of one cluster share: which nodes are alive, where each
+// can be reached and how loaded it is, the rooms each holds, and which node holds a room name.
+// Every entry lives only as long as its node keeps renewing it, so a node that stops (crashed,
+// unplugged) drops out with its rooms within one time-to-live and nobody has to clean up after it.
+//
+// A room name is claimed before the room is created and the claim is held by one node at a time,
+// so two nodes never hold rooms of the same name. Two implementations: RedisRoomDirectory
+// (redis_room_directory.h) for the cluster, MemoryRoomDirectory below for tests on a manual clock.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/result.h"
+#include "platform/room/room_client.h"
+
+namespace fw::platform {
+
+struct NodeRecord {
+    std::string id;
+    std::string address;  // HOST:PORT that clients connect to
+    int load = 0;         // connections on the node
+    friend bool operator==(const NodeRecord&, const NodeRecord&) = default;
+};
+
+// A room as the directory lists it: the room and the node that holds it.
+struct DirectoryRoom {
+    std::string node;
+    RoomInfo room;
+    friend bool operator==(const DirectoryRoom&, const DirectoryRoom&) = default;
+};
+
+class RoomDirectory {
+public:
+    virtual ~RoomDirectory() = default;
+
+    // Writes (or renews) the node's entry and the list of its rooms, both living `ttl`.
+    virtual Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
+                                 std::chrono::milliseconds ttl) = 0;
+    // The node and its room list leave at once (a clean shutdown; the node gives its claims back
+    // itself).
+    virtual Result<void> withdraw(const std::string& node) = 0;
+    // Nodes whose entry is alive, by id.
+    virtual Result<std::vector<NodeRecord>> nodes() = 0;
+    // Every room of every live node, by node id then in each node's order.
+    virtual Result<std::vector<DirectoryRoom>> rooms() = 0;
+
+    // Claims a room name for `node` for `ttl`, atomically: true when the name was free (or already
+    // this node's, which renews it), false when another node holds it.
+    virtual Result<bool> claim(const std::string& room, const std::string& node, std::chrono::milliseconds ttl) = 0;
+    // Gives a claim back; a claim held by another node is left alone.
+    virtual Result<void> release(const std::string& room, const std::string& node) = 0;
+    // The node holding a room name, if anyone does.
+    virtual Result<std::optional<std::string>> holder(const std::string& room) = 0;
+};
+
+// The directory in memory, on a clock the caller gives (milliseconds). Tests use it for the rules
+// that do not need a server: expiry, claims, the choice of node.
+class MemoryRoomDirectory final : public RoomDirectory {
+public:
+    explicit MemoryRoomDirectory(std::function<std::int64_t()> clockMillis) : clock_(std::move(clockMillis)) {}
+
+    Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
+                         std::chrono::milliseconds ttl) override;
+    Result<void> withdraw(const std::string& node) override;
+    Result<std::vector<NodeRecord>> nodes() override;
+    Result<std::vector<DirectoryRoom>> rooms() override;
+    Result<bool> claim(const std::string& room, const std::string& node, std::chrono::milliseconds ttl) override;
+    Result<void> release(const std::string& room, const std::string& node) override;
+    Result<std::optional<std::string>> holder(const std::string& room) override;
+
+private:
+    struct NodeEntry {
+        NodeRecord record;
+        std::vector<RoomInfo> rooms;
+        std::int64_t expires = 0;
+    };
+    struct Claim {
+        std::string node;
+        std::int64_t expires = 0;
+    };
+    void expire();
+
+    std::function<std::int64_t()> clock_;
+    std::map<std::string, NodeEntry> nodes_;
+    std::map<std::string, Claim> claims_;
+};
+
+// The node a new room should go to: the least loaded live node; among equals the asking node, then
+// the lowest id.
+// `self` and `selfLoad` stand for the asking node with its current load, which counts over what
+// the directory last heard from it. Nothing when `nodes` is empty and `self` is empty.
+std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self);
+
+struct HostPort {
+    std::string host;
+    std::uint16_t port = 0;
+    friend bool operator==(const HostPort&, const HostPort&) = default;
+};
+// "HOST:PORT" with a host name or IPv4 address and a port of 1 to 65535, or nothing.
+std::optional<HostPort> parseHostPort(std::string_view text);
+
+}  // namespace fw::platform
