@@ -1,6 +1,7 @@
 // fernwild-roomd: the room server on the network. Players' games connect to it over UDP (ENet),
 // meet in its lobby and play in its rooms. Logs connections and rooms to standard error; stops
-// cleanly on SIGINT or SIGTERM.
+// cleanly on SIGINT or SIGTERM. With --directory it is one node of a cluster sharing a directory in
+// Redis: its lobby lists every node's rooms, and players are sent to the node a room belongs on.
 
 #include <poll.h>
 #include <signal.h>
@@ -16,8 +17,15 @@
 #include <string_view>
 #include <variant>
 
+#include <memory>
+
 #include "net/network_names.h"
+#include "platform/room/cluster_node.h"
 #include "platform/room/net_room_server.h"
+#include "platform/room/room_directory.h"
+#ifdef FW_WITH_REDIS
+#include "platform/room/redis_room_directory.h"
+#endif
 
 namespace {
 
@@ -25,17 +33,28 @@ using fw::platform::LogLevel;
 
 constexpr const char* kUsage =
     "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--log-level LEVEL]\n"
+    "                      [--directory redis://HOST:PORT [--public-address HOST:PORT] [--node-id ID]]\n"
     "\n"
-    "  --bind ADDRESS     address to listen on (default 127.0.0.1)\n"
-    "  --port PORT        UDP port, 0 for any free one (default 40700)\n"
-    "  --max-rooms N      most rooms open at once (default 1000)\n"
-    "  --log-level LEVEL  info, warning or error (default info)\n"
-    "  --help             this text\n";
+    "  --bind ADDRESS            address to listen on (default 127.0.0.1)\n"
+    "  --port PORT               UDP port, 0 for any free one (default 40700)\n"
+    "  --max-rooms N             most rooms open at once (default 1000)\n"
+    "  --log-level LEVEL         info, warning or error (default info)\n"
+    "  --directory URL           join the cluster whose directory is this Redis server\n"
+    "  --public-address ADDRESS  HOST:PORT where players reach this node (default: the bind\n"
+    "                            address and the port listened on; needed with 0.0.0.0)\n"
+    "  --node-id ID              this node's name in the directory (default: its public address)\n"
+    "  --help                    this text\n";
+
+constexpr auto kDirectoryTtl = std::chrono::milliseconds(4000);
+constexpr auto kDirectoryRenewal = std::chrono::milliseconds(1000);
 
 struct Options {
     fw::platform::NetServerOptions server;
     LogLevel level = LogLevel::Info;
     bool help = false;
+    std::optional<fw::platform::HostPort> directory;
+    std::string publicAddress;
+    std::string nodeId;
 };
 
 std::optional<long> number(std::string_view text, long min, long max) {
@@ -63,7 +82,8 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             o.help = true;
             continue;
         }
-        if (arg != "--bind" && arg != "--port" && arg != "--max-rooms" && arg != "--log-level")
+        if (arg != "--bind" && arg != "--port" && arg != "--max-rooms" && arg != "--log-level" &&
+            arg != "--directory" && arg != "--public-address" && arg != "--node-id")
             return "unknown option '" + std::string(arg) + "'";
         if (!inlineValue) {
             if (i + 1 >= argc) return "option " + std::string(arg) + " needs a value";
@@ -76,6 +96,19 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             auto v = number(value, 0, 65535);
             if (!v) return "bad port '" + std::string(value) + "'";
             o.server.port = static_cast<std::uint16_t>(*v);
+        } else if (arg == "--directory") {
+#ifdef FW_WITH_REDIS
+            o.directory = fw::platform::parseRedisUrl(value);
+            if (!o.directory) return "bad directory '" + std::string(value) + "': expected redis://HOST:PORT";
+#else
+            return std::string("--directory: this build has no Redis support (install libhiredis-dev)");
+#endif
+        } else if (arg == "--public-address") {
+            if (!fw::platform::parseHostPort(value)) return "bad public address '" + std::string(value) + "': expected HOST:PORT";
+            o.publicAddress = std::string(value);
+        } else if (arg == "--node-id") {
+            if (value.empty() || value.size() > 64) return std::string("--node-id needs a name of 1 to 64 characters");
+            o.nodeId = std::string(value);
         } else if (arg == "--max-rooms") {
             auto v = number(value, 1, 1'000'000);
             if (!v) return "bad number of rooms '" + std::string(value) + "'";
@@ -87,6 +120,10 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             else return "bad log level '" + std::string(value) + "'";
         }
     }
+    if (!o.directory && (!o.publicAddress.empty() || !o.nodeId.empty()))
+        return std::string("--public-address and --node-id need --directory");
+    if (o.directory && o.publicAddress.empty() && o.server.bind == "0.0.0.0")
+        return std::string("--directory with --bind 0.0.0.0 needs --public-address");
     return o;
 }
 
@@ -141,7 +178,36 @@ int main(int argc, char** argv) {
     writeLog(LogLevel::Info, "listening on " + options.server.bind + ":" + std::to_string(server.port()) +
                                  " for version " + options.server.core.versionText);
 
+    std::unique_ptr<fw::platform::RoomDirectory> directory;
+    std::unique_ptr<fw::platform::ClusterNode> node;
+    fw::platform::Connection nodeLog;
+#ifdef FW_WITH_REDIS
+    if (options.directory) {
+        if (options.publicAddress.empty()) options.publicAddress = options.server.bind + ":" + std::to_string(server.port());
+        if (options.nodeId.empty()) options.nodeId = options.publicAddress;
+        auto connected = fw::platform::RedisRoomDirectory::connect(*options.directory);
+        if (!connected) {
+            std::fprintf(stderr, "fernwild-roomd: %s\n", connected.error().c_str());
+            return 1;
+        }
+        directory = std::move(connected.value());
+        node = std::make_unique<fw::platform::ClusterNode>(
+            *directory, fw::platform::ClusterNodeOptions{options.nodeId, options.publicAddress, kDirectoryTtl, kDirectoryRenewal},
+            server.core());
+        nodeLog = node->logged().connect([threshold](LogLevel level, const std::string& text) {
+            if (level >= threshold) writeLog(level, text);
+        });
+        writeLog(LogLevel::Info, "node '" + options.nodeId + "' at " + options.publicAddress + " in the directory at redis://" +
+                                     options.directory->host + ":" + std::to_string(options.directory->port));
+    }
+#endif
+    auto started_at = std::chrono::steady_clock::now();
+    auto millis = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_at).count();
+    };
+
     for (;;) {
+        if (node) node->tick(millis());
         server.service(5);
         signalfd_siginfo info;
         if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -151,6 +217,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    if (node) node->leave();  // the others stop listing this node's rooms at once
+    node.reset();
     started.value().reset();  // says goodbye to every peer
     close(signals);
     writeLog(LogLevel::Info, "stopped");

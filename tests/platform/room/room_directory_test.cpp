@@ -1,0 +1,208 @@
+// The cluster's directory and a node's placement rules, on the in-memory directory and a manual
+// clock: entries that live only while renewed, room names held by one node at a time, new rooms on
+// the least loaded node, players sent to the node holding their room.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/room/cluster_node.h"
+#include "platform/room/room_directory.h"
+#include "platform/room/room_server_core.h"
+
+namespace fw::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr auto kTtl = 4000ms;
+
+struct Clock {
+    std::int64_t now = 0;
+    std::function<std::int64_t()> fn() {
+        return [this] { return now; };
+    }
+};
+
+TEST(MemoryRoomDirectory, EntriesLiveUntilTheirTimeToLiveUnlessRenewed) {
+    Clock clock;
+    MemoryRoomDirectory d(clock.fn());
+    RoomInfo fun{"Fun DINO", 3, 12, true, true};
+    ASSERT_TRUE(d.publish({"a", "10.0.0.1:40700", 3}, {fun}, kTtl).ok());
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 0}, {}, kTtl).ok());
+    EXPECT_EQ(d.nodes()->size(), 2u);
+    EXPECT_THAT(*d.rooms(), ElementsAre(DirectoryRoom{"a", fun}));
+
+    clock.now = 3000;
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 1}, {}, kTtl).ok());  // only b renews
+    clock.now = 4000;
+    EXPECT_THAT(*d.nodes(), ElementsAre(NodeRecord{"b", "10.0.0.2:40700", 1}));
+    EXPECT_THAT(*d.rooms(), IsEmpty()) << "a node's rooms go with it";
+
+    ASSERT_TRUE(d.withdraw("b").ok());
+    EXPECT_THAT(*d.nodes(), IsEmpty());
+}
+
+TEST(MemoryRoomDirectory, ARoomNameIsHeldByOneNodeAtATime) {
+    Clock clock;
+    MemoryRoomDirectory d(clock.fn());
+    EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl));
+    EXPECT_FALSE(*d.claim("Fun DINO", "b", kTtl));
+    EXPECT_EQ(*d.holder("Fun DINO"), std::optional<std::string>("a"));
+
+    clock.now = 3000;
+    EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl)) << "the holder renews";
+    clock.now = 6000;
+    EXPECT_FALSE(*d.claim("Fun DINO", "b", kTtl)) << "renewed, so still a's";
+
+    ASSERT_TRUE(d.release("Fun DINO", "b").ok());
+    EXPECT_EQ(*d.holder("Fun DINO"), std::optional<std::string>("a")) << "only the holder gives a name back";
+    ASSERT_TRUE(d.release("Fun DINO", "a").ok());
+    EXPECT_TRUE(*d.claim("Fun DINO", "b", kTtl));
+
+    clock.now = 6000 + kTtl.count();
+    EXPECT_EQ(*d.holder("Fun DINO"), std::nullopt) << "a claim not renewed runs out";
+}
+
+TEST(LeastLoaded, PicksTheEmptiestNodeAndKeepsTiesOnTheAskingNode) {
+    std::vector<NodeRecord> nodes{{"a", "A", 5}, {"b", "B", 2}, {"c", "C", 2}, {"d", "D", 9}};
+    struct Case {
+        NodeRecord self;
+        std::string chosen;
+    };
+    for (auto& [self, chosen] : std::vector<Case>{
+             {{"a", "A", 5}, "b"},  // lowest id among the least loaded others
+             {{"c", "C", 2}, "c"},  // a tie stays where it is
+             {{"d", "D", 1}, "d"},  // the asking node's fresh load beats its stale entry
+             {{"e", "E", 3}, "b"},  // a node not yet in the directory
+         }) {
+        SCOPED_TRACE(self.id);
+        EXPECT_EQ(leastLoaded(nodes, self)->id, chosen);
+    }
+    EXPECT_EQ(leastLoaded({}, {"a", "A", 7})->id, "a");
+}
+
+TEST(ParseHostPort, AcceptsHostAndPortOnly) {
+    EXPECT_EQ(parseHostPort("10.0.0.7:40701"), (HostPort{"10.0.0.7", 40701}));
+    EXPECT_EQ(parseHostPort("node-2.example:1"), (HostPort{"node-2.example", 1}));
+    for (const char* bad : {"", "10.0.0.7", ":40700", "host:", "host:0", "host:65536", "host:12x", "a b:1", "h;rm:1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(parseHostPort(bad), std::nullopt);
+    }
+}
+
+// What a node's core sent, per connection.
+class Recorder : public RoomServerOutput {
+public:
+    void send(ConnectionId to, const wire::ServerMessage& m) override { sent[to].push_back(m); }
+    void close(ConnectionId) override {}
+    template <typename T>
+    const T* last(ConnectionId c) const {
+        auto it = sent.find(c);
+        if (it == sent.end()) return nullptr;
+        for (auto m = it->second.rbegin(); m != it->second.rend(); ++m)
+            if (auto* t = std::get_if<T>(&*m)) return t;
+        return nullptr;
+    }
+    std::map<ConnectionId, std::vector<wire::ServerMessage>> sent;
+};
+
+// A node: its core and its place in the shared directory.
+struct Node {
+    Node(RoomDirectory& d, std::string id) : core({}, out), cluster(d, {id, id + ":40700", kTtl, 1000ms}, core) {}
+    ConnectionId player(const std::string& name) {
+        ConnectionId c = core.open();
+        core.receive(c, wire::Hello{"v1.0", name, true}, 0);
+        return c;
+    }
+    Recorder out;
+    RoomServerCore core;
+    ClusterNode cluster;
+};
+
+class TwoNodes : public ::testing::Test {
+protected:
+    void tick(std::int64_t at) {
+        clock.now = at;
+        a.cluster.tick(at);
+        b.cluster.tick(at);
+        a.core.flush();
+        b.core.flush();
+    }
+    Clock clock;
+    MemoryRoomDirectory directory{clock.fn()};
+    Node a{directory, "a"}, b{directory, "b"};
+};
+
+TEST_F(TwoNodes, ANewRoomGoesToTheLeastLoadedNode) {
+    ConnectionId rex = a.player("Rex"), ann = a.player("Ann");
+    tick(0);
+    tick(1000);  // each has read the other: a has 2 players, b none
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    ASSERT_NE(a.out.last<wire::Redirect>(rex), nullptr);
+    EXPECT_EQ(*a.out.last<wire::Redirect>(rex), (wire::Redirect{wire::Operation::Create, "b:40700"}));
+    EXPECT_EQ(a.core.roomCount(), 0u);
+
+    // On b, the least loaded, the room is made and its name claimed.
+    ConnectionId rexOnB = b.player("Rex");
+    b.core.receive(rexOnB, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    EXPECT_NE(b.out.last<wire::RoomJoined>(rexOnB), nullptr);
+    EXPECT_EQ(*directory.holder("Fun DINO"), std::optional<std::string>("b"));
+
+    // The same name on a is refused before a has heard of b's room: the name is b's. (The player
+    // on its way to b counts there already, so a keeps this create on a tie and asks for the name.)
+    a.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
+    ASSERT_NE(a.out.last<wire::OperationFailed>(ann), nullptr);
+    EXPECT_EQ(a.out.last<wire::OperationFailed>(ann)->reason, "A room with that name already exists");
+    EXPECT_EQ(a.core.roomCount(), 0u);
+}
+
+TEST_F(TwoNodes, TheLobbyListsEveryNodesRoomsAndJoiningOneElsewhereRedirects) {
+    ConnectionId rex = a.player("Rex");
+    tick(0);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);  // no emptier node: stays on a
+    ASSERT_NE(a.out.last<wire::RoomJoined>(rex), nullptr);
+    ConnectionId ann = b.player("Ann");
+    tick(1000);  // a renews; b reads a's room
+    ASSERT_NE(b.out.last<wire::RoomList>(ann), nullptr);
+    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+
+    b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 1000);
+    ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_EQ(*b.out.last<wire::Redirect>(ann), (wire::Redirect{wire::Operation::Join, "a:40700"}));
+    b.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1000);
+    EXPECT_EQ(*b.out.last<wire::Redirect>(ann), (wire::Redirect{wire::Operation::JoinRandom, "a:40700"}));
+    b.core.receive(ann, wire::JoinRoom{"No DINO", "Ann", {}}, 1000);
+    EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "Room does not exist");
+
+    // The room closes: its name is free and b's lobby stops listing it.
+    a.core.receive(rex, wire::LeaveRoom{}, 1000);
+    EXPECT_EQ(*directory.holder("Fun DINO"), std::nullopt);
+    tick(2000);
+    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, IsEmpty());
+}
+
+TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
+    ConnectionId rex = a.player("Rex");
+    tick(0);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    ConnectionId ann = b.player("Ann");
+    tick(1000);
+    EXPECT_EQ(b.cluster.others().size(), 1u);
+    // a stops (no more ticks); b keeps renewing.
+    for (std::int64_t t = 2000; t <= 1000 + kTtl.count(); t += 1000) {
+        clock.now = t;
+        b.cluster.tick(t);
+        b.core.flush();
+    }
+    EXPECT_THAT(b.cluster.others(), IsEmpty());
+    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, IsEmpty());
+    b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 0);
+    EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "Room does not exist");
+    b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
+    EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
+}
+
+}  // namespace
+}  // namespace fw::platform
