@@ -1,0 +1,323 @@
+// Rooms across several servers on a real Redis: nodes on loopback sharing a directory in a
+// redis-server this test starts on a free port in a temporary folder. Where redis-server cannot
+// start, the tests are skipped and say so. Waits are bounded waits for a condition to hold.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/room/cluster_node.h"
+#include "platform/room/net_room_client.h"
+#include "platform/room/net_room_server.h"
+#include "platform/room/redis_room_directory.h"
+#include "room_test_support.h"
+
+extern char** environ;
+
+namespace fw::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A port nobody listens on right now, of the given socket type.
+std::uint16_t freePort(int type) {
+    int s = socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+pid_t spawn(const std::string& program, std::vector<std::string> args, const std::string& logFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void stop(pid_t& pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// Repeats `step` until `done` holds; gives up after a bound far above what any machine needs
+// (a lost connection is noticed after the client's 2 s timeout, a dead node after its 4 s).
+bool until(const std::function<bool()>& done, const std::function<void()>& step) {
+    auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+// A redis-server of the test's own.
+class RedisProcess {
+public:
+    RedisProcess() {
+        char dir[] = "/tmp/fw-cluster-XXXXXX";
+        if (mkdtemp(dir)) dir_ = dir;
+        port_ = freePort(SOCK_STREAM);
+    }
+    ~RedisProcess() {
+        stop(pid_, SIGKILL);
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    // Starts the server and waits until it answers; the reason when it does not.
+    std::optional<std::string> start() {
+        if (dir_.empty()) return "no temporary folder";
+        pid_ = spawn("redis-server", {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
+                                      "--appendonly", "no", "--dir", dir_},
+                     dir_ + "/redis.log");
+        if (pid_ <= 0) return "redis-server is not installed (scripts/deps installs it)";
+        std::string last;
+        for (int i = 0; i < 500; ++i) {
+            auto d = RedisRoomDirectory::connect({"127.0.0.1", port_}, 200ms);
+            if (d) return std::nullopt;
+            last = d.error();
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return "redis-server exited at once";
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return "redis-server did not answer: " + last;
+    }
+    void kill() { stop(pid_, SIGKILL); }
+    HostPort address() const { return {"127.0.0.1", port_}; }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+    const std::string& dir() const { return dir_; }
+    std::unique_ptr<RedisRoomDirectory> connect() const {
+        auto d = RedisRoomDirectory::connect(address());
+        EXPECT_TRUE(d.ok()) << (d.ok() ? "" : d.error());
+        return d.ok() ? std::move(d.value()) : nullptr;
+    }
+
+private:
+    std::string dir_;
+    std::uint16_t port_ = 0;
+    pid_t pid_ = -1;
+};
+
+#define START_REDIS_OR_SKIP(redis)                                                  \
+    do {                                                                             \
+        if (auto why = (redis).start()) GTEST_SKIP() << "cluster tests skipped: " << *why; \
+    } while (0)
+
+// A node in this process: a server on a free port with its place in the directory.
+struct Node {
+    Node(const RedisProcess& redis, const std::string& id) {
+        auto started = NetRoomServer::start(NetServerOptions{});
+        EXPECT_TRUE(started.ok());
+        server = std::move(started.value());
+        directory = redis.connect();
+        cluster = std::make_unique<ClusterNode>(
+            *directory, ClusterNodeOptions{id, "127.0.0.1:" + std::to_string(server->port()), 4000ms, 1000ms},
+            server->core());
+    }
+    std::unique_ptr<NetRoomServer> server;
+    std::unique_ptr<RedisRoomDirectory> directory;
+    std::unique_ptr<ClusterNode> cluster;
+};
+
+struct Player {
+    explicit Player(std::uint16_t homePort) : client(NetClientOptions{"127.0.0.1", homePort, 2000}), rec(client) {}
+    NetRoomClient client;
+    testing::RoomRecorder rec;
+    bool listed(const std::string& room) const {
+        for (auto& r : client.rooms())
+            if (r.name == room) return true;
+        return false;
+    }
+};
+
+class Cluster : public ::testing::Test {
+protected:
+    void SetUp() override { START_REDIS_OR_SKIP(redis); }
+    Node& addNode(const std::string& id) {
+        nodes.push_back(std::make_unique<Node>(redis, id));
+        return *nodes.back();
+    }
+    Player& addPlayer(Node& home) {
+        players.push_back(std::make_unique<Player>(home.server->port()));
+        return *players.back();
+    }
+    // One round: the nodes renew when due (every fourth round), serve, and the players play a frame.
+    void pump() {
+        clockMillis += 250;
+        for (auto& n : nodes) {
+            n->cluster->tick(clockMillis);
+            n->server->service(1);
+        }
+        for (auto& p : players) {
+            p->client.service(nodes.empty() ? 1 : 0);
+            p->client.dispatch();
+            p->client.sampleStream(clockMillis * 1000);
+        }
+    }
+    bool pumpUntil(const std::function<bool()>& done) {
+        return until(done, [this] { pump(); });
+    }
+
+    RedisProcess redis;
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<Player>> players;
+    std::int64_t clockMillis = 0;
+};
+
+TEST_F(Cluster, ARoomOnOneNodeIsListedAndJoinedFromAnotherAndNewRoomsGoToTheEmptierNode) {
+    Node& a = addNode("a");
+    Node& b = addNode("b");
+    Player& rex = addPlayer(a);
+    Player& ann = addPlayer(b);
+    rex.client.connect("v1.0", "000000000001Rex");
+    ann.client.connect("v1.0", "000000000002Ann");
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InLobby && ann.client.state() == ClientState::InLobby; }));
+    ASSERT_TRUE(pumpUntil([&] { return a.cluster->others().size() == 1 && b.cluster->others().size() == 1; }));
+
+    rex.client.createRoom("Fun DINO", {});  // one player on each node: the room stays on a
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom; }));
+    EXPECT_EQ(a.server->core().playersIn("Fun DINO"), 1);
+
+    // Ann, on b, sees the room in b's lobby and joins it: the client follows b's redirect to a.
+    ASSERT_TRUE(pumpUntil([&] { return ann.listed("Fun DINO"); }));
+    ann.client.joinRoom("Fun DINO");
+    ASSERT_TRUE(pumpUntil([&] { return ann.client.state() == ClientState::InRoom; }));
+    EXPECT_EQ(ann.client.roomName(), "Fun DINO");
+    EXPECT_EQ(a.server->core().playersIn("Fun DINO"), 2);
+    EXPECT_EQ(ann.client.players().size(), 2u);
+    EXPECT_FALSE(ann.rec.saw("disconnected")) << "the move between nodes is not a lost connection";
+
+    // They meet: a call from Ann reaches Rex.
+    ann.client.rpc("Wave", {}, CallTarget::all());
+    ASSERT_TRUE(pumpUntil([&] { return rex.rec.saw("call:Wave:2"); }));
+
+    // Now a holds both players and b none: a third player's new room goes to b.
+    Player& pip = addPlayer(a);
+    pip.client.connect("v1.0", "000000000003Pip");
+    ASSERT_TRUE(pumpUntil([&] { return pip.client.state() == ClientState::InLobby; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto& n : a.cluster->others())
+            if (n.id == "b" && n.load == 0) return true;
+        return false;
+    }));
+    pip.client.createRoom("Sky DINO", {});
+    ASSERT_TRUE(pumpUntil([&] { return pip.client.state() == ClientState::InRoom; }));
+    EXPECT_EQ(b.server->core().playersIn("Sky DINO"), 1);
+    EXPECT_EQ(a.server->core().playersIn("Sky DINO"), std::nullopt);
+}
+
+TEST_F(Cluster, NodesPublishAgainAfterRedisRestarts) {
+    Node& a = addNode("a");
+    Node& b = addNode("b");
+    Player& rex = addPlayer(a);
+    rex.client.connect("v1.0", "000000000001Rex");
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InLobby; }));
+    rex.client.createRoom("Fun DINO", {});
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom; }));
+
+    redis.kill();
+    ASSERT_TRUE(pumpUntil([&] { return !a.cluster->directoryHealthy(); }));
+    EXPECT_EQ(rex.client.state(), ClientState::InRoom) << "the room plays on without the directory";
+    ASSERT_EQ(redis.start(), std::nullopt);  // empty: nothing was saved
+
+    auto directory = redis.connect();
+    ASSERT_TRUE(pumpUntil([&] {
+        auto held = directory->holder("Fun DINO");
+        auto listed = directory->nodes();
+        return held.ok() && *held == std::optional<std::string>("a") && listed.ok() && listed->size() == 2;
+    }));
+    EXPECT_TRUE(b.cluster->directoryHealthy());
+}
+
+// fernwild-roomd processes with --directory.
+class ClusterProcesses : public Cluster {
+protected:
+    pid_t startNode(const std::string& id, std::uint16_t port) {
+        pid_t pid = spawn(FW_ROOMD_PATH, {"--port", std::to_string(port), "--directory", redis.url(), "--node-id", id},
+                          redis.dir() + "/" + id + ".log");
+        EXPECT_GT(pid, 0);
+        return pid;
+    }
+    void TearDown() override {
+        for (auto& p : pids) stop(p, SIGKILL);
+    }
+    std::vector<pid_t> pids;
+};
+
+TEST_F(ClusterProcesses, AKilledNodeDropsOutAndItsPlayersComeBackOnALiveNode) {
+    std::uint16_t portA = freePort(SOCK_DGRAM), portB = freePort(SOCK_DGRAM);
+    pids.push_back(startNode("a", portA));
+    pids.push_back(startNode("b", portB));
+    auto directory = redis.connect();
+    auto liveNodes = [&] {
+        auto n = directory->nodes();
+        return n.ok() ? n->size() : 0;
+    };
+    auto idle = [] { std::this_thread::sleep_for(5ms); };
+    ASSERT_TRUE(until([&] { return liveNodes() == 2; }, idle));
+
+    // Rex's game knows only node a. A second player there makes a the busier node, so Rex's new
+    // room is made on b.
+    Player& ann = *players.emplace_back(std::make_unique<Player>(portA));
+    Player& rex = *players.emplace_back(std::make_unique<Player>(portA));
+    ann.client.connect("v1.0", "000000000002Ann");
+    rex.client.connect("v1.0", "000000000001Rex");
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InLobby && ann.client.state() == ClientState::InLobby; }));
+    ASSERT_TRUE(until([&] {
+        auto n = directory->nodes();
+        return n.ok() && n->size() == 2 && (*n)[0].id == "a" && (*n)[0].load == 2;
+    }, [&] { pump(); }));
+    // Node a published its load in a renewal after b's entry appeared, and read b's entry in it.
+    rex.client.createRoom("Fun DINO", {});
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom; }));
+    ASSERT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("b"));
+
+    stop(pids[1], SIGKILL);
+    ASSERT_TRUE(until([&] { return liveNodes() == 1; }, idle)) << "b stays listed past its time-to-live";
+    auto rooms = directory->rooms();
+    ASSERT_TRUE(rooms.ok());
+    EXPECT_THAT(*rooms, ::testing::IsEmpty());
+
+    // Rex's game loses the connection and reconnects, as the game's reconnection does: to its
+    // server, and into the room again, which is now made on the live node.
+    ASSERT_TRUE(pumpUntil([&] { return rex.rec.saw("disconnected"); }));
+    rex.client.connect("v1.0", "000000000001Rex");
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InLobby; }));
+    rex.client.createRoom("Fun DINO", {});
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom; }));
+    EXPECT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("a"));
+}
+
+}  // namespace
+}  // namespace fw::platform
