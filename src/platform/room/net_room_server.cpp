@@ -1,17 +1,27 @@
 #include "platform/room/net_room_server.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/room/net_room_client.h"
+#include "platform/room/room_limits.h"
 
 namespace fw::platform {
 
 namespace {
 
 constexpr int kEventsPerFlush = 64;
+
+// A peer not heard from for this long (ENet pings every half second) has gone, whatever ENet's own
+// timeout still believes: after the server was stopped for a while, its clients gave up and came back
+// on new connections, and their old selves must not stay in the rooms as ghosts.
+constexpr enet_uint32 kGhostSilenceMillis = 3000;
+// Data one peer may have waiting in ENet for reassembly and delivery.
+constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
 ConnectionId idOf(const ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
@@ -29,6 +39,11 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     server->host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
     if (!server->host_)
         return fail("cannot listen on " + options.bind + ":" + std::to_string(options.port) + " (in use?)");
+    // ENet's own limits agree with the service's: no packet longer than the codec accepts, bounded
+    // buffers per peer, and no more peers from one address than the core lets in.
+    server->host_->maximumPacketSize = room_limits::kMaxPacketBytes;
+    server->host_->maximumWaitingData = kMaxWaitingBytesPerPeer;
+    server->host_->duplicatePeers = std::clamp<std::size_t>(options.core.maxConnectionsPerAddress, 1, peers);
     ENetAddress bound{};
     if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
     server->port_ = bound.port;
@@ -69,11 +84,17 @@ int NetRoomServer::service(int timeoutMillis) {
         }
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                ConnectionId id = core_->open();
-                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                links_[id].peer = event.peer;
                 char ip[64] = "?";
                 enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+                std::optional<ConnectionId> opened = core_->open(ip, nowMicros());
+                if (!opened) {
+                    event.peer->data = nullptr;
+                    enet_peer_disconnect_now(event.peer, 0);
+                    break;
+                }
+                ConnectionId id = *opened;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                links_[id].peer = event.peer;
                 logged.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
                                                 std::to_string(event.peer->address.port));
                 break;
@@ -81,7 +102,8 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 ConnectionId id = idOf(event.peer);
                 auto it = links_.find(id);
-                if (it != links_.end() && !it->second.closing) {
+                if (it != links_.end() && !it->second.closing &&
+                    core_->admitBytes(id, event.packet->dataLength, nowMicros())) {
                     std::int64_t now = nowMicros();
                     auto decoded = wire::decodeClientPacket({event.packet->data, event.packet->dataLength});
                     if (!decoded) {
@@ -97,12 +119,13 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_DISCONNECT: {
                 ConnectionId id = idOf(event.peer);
                 event.peer->data = nullptr;
-                if (links_.erase(id)) core_->closed(id, "connection lost");
+                if (id != 0 && links_.erase(id)) core_->closed(id, "connection lost");
                 break;
             }
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    core_->tick(nowMicros());
     core_->flush();
     flushOutboxes();
     return events;
@@ -126,6 +149,16 @@ void NetRoomServer::broadcast(std::span<const ConnectionId> to, const wire::Serv
         if (it->second.outbox.empty()) dirty_.push_back(c);
         it->second.outbox.add(channel, bytes);
     }
+}
+
+bool NetRoomServer::stillThere(ConnectionId connection) const {
+    auto it = links_.find(connection);
+    if (it == links_.end()) return false;
+    const ENetPeer* peer = it->second.peer;
+    if (peer->state != ENET_PEER_STATE_CONNECTED) return true;  // still being set up or closed by ENet
+    enet_uint32 now = host_->serviceTime, last = peer->lastReceiveTime;
+    enet_uint32 silent = ENET_TIME_LESS(last, now) ? now - last : 0;
+    return silent < kGhostSilenceMillis;
 }
 
 void NetRoomServer::close(ConnectionId connection) {

@@ -63,6 +63,7 @@ private:
     void send(ConnectionId to, const wire::ServerMessage& message) override;
     void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) override;
     void close(ConnectionId connection) override;
+    bool stillThere(ConnectionId connection) const override;
     void flushOutboxes();
     std::int64_t nowMicros() const;
 
