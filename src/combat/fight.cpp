@@ -1,5 +1,6 @@
 #include "combat/fight.h"
 
+#include "gamekit/game_state.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
 #include "platform/engine/network_view.h"
@@ -7,7 +8,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "world/avatar_links.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -102,11 +102,13 @@ void Fight::releaseBar() {
 
 void Fight::InflictDamage() {
     platform::Device& d = device();
+    // Offline there is nobody to hunt: an attack does nothing, and does not switch hunting on either.
+    if (d.state<GameState>().OfflinePlay) return;
     if (movement && movement->huntMode == 0) {
         movement->JumpSelected();
         return;
     }
-    if (targetName.empty() || d.state<GameState>().OfflinePlay) return;
+    if (targetName.empty()) return;
     const std::int32_t level = health ? health->currentLevel() : 0;
     if (!targetAvatar) return;
     const auto* targetView = targetAvatar->get<platform::NetworkView>();
