@@ -20,6 +20,11 @@ constexpr int kEventsPerFlush = 64;
 // timeout still believes: after the server was stopped for a while, its clients gave up and came back
 // on new connections, and their old selves must not stay in the rooms as ghosts.
 constexpr enet_uint32 kGhostSilenceMillis = 3000;
+constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} * 1000;
+// A gap this long between two service rounds means the whole server stood still (stopped, swapped
+// out): everyone was silent, so silence is not held against anyone until they have had time to be
+// heard again.
+constexpr std::int64_t kStallMicros = 1'000'000;
 // Data one peer may have waiting in ENet for reassembly and delivery.
 constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
@@ -72,6 +77,10 @@ std::int64_t NetRoomServer::nowMicros() const {
 
 int NetRoomServer::service(int timeoutMillis) {
     int events = 0;
+    {
+        std::int64_t now = nowMicros();
+        if (lastService_ >= 0 && now - lastService_ > kStallMicros + std::int64_t{timeoutMillis} * 1000) resumedAt_ = now;
+    }
     ENetEvent event;
     int wait = std::max(0, timeoutMillis);
     while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
@@ -95,6 +104,7 @@ int NetRoomServer::service(int timeoutMillis) {
                 ConnectionId id = *opened;
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 links_[id].peer = event.peer;
+                links_[id].lastHeard = nowMicros();
                 logged.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
                                                 std::to_string(event.peer->address.port));
                 break;
@@ -102,6 +112,7 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 ConnectionId id = idOf(event.peer);
                 auto it = links_.find(id);
+                if (it != links_.end()) it->second.lastHeard = nowMicros();
                 if (it != links_.end() && !it->second.closing &&
                     core_->admitBytes(id, event.packet->dataLength, nowMicros())) {
                     std::int64_t now = nowMicros();
@@ -125,7 +136,10 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
-    core_->tick(nowMicros());
+    std::int64_t now = nowMicros();
+    dropSilentPeers(now);
+    core_->tick(now);
+    lastService_ = nowMicros();
     core_->flush();
     flushOutboxes();
     return events;
@@ -156,9 +170,26 @@ bool NetRoomServer::stillThere(ConnectionId connection) const {
     if (it == links_.end()) return false;
     const ENetPeer* peer = it->second.peer;
     if (peer->state != ENET_PEER_STATE_CONNECTED) return true;  // still being set up or closed by ENet
+    if (nowMicros() - it->second.lastHeard < kGhostSilenceMicros) return true;
+    // ENet's own traffic (its pings and acknowledgements) counts as being heard too.
     enet_uint32 now = host_->serviceTime, last = peer->lastReceiveTime;
     enet_uint32 silent = ENET_TIME_LESS(last, now) ? now - last : 0;
     return silent < kGhostSilenceMillis;
+}
+
+void NetRoomServer::dropSilentPeers(std::int64_t now) {
+    if (resumedAt_ >= 0 && now - resumedAt_ < kGhostSilenceMicros) return;
+    std::vector<ConnectionId> silent;
+    for (auto& [id, link] : links_)
+        if (!link.closing && !stillThere(id)) silent.push_back(id);
+    std::sort(silent.begin(), silent.end());
+    for (ConnectionId id : silent) {
+        auto it = links_.find(id);
+        it->second.peer->data = nullptr;
+        enet_peer_reset(it->second.peer);
+        links_.erase(it);
+        core_->closed(id, "not heard from");
+    }
 }
 
 void NetRoomServer::close(ConnectionId connection) {

@@ -261,7 +261,7 @@ void RoomServerCore::handle(Connection& c, const wire::Hello& m) {
         return;
     }
     if (hasControlCharacters(m.networkName)) {
-        log(c, LogLevel::Info, "refused " + who(c) + ": network name '" + m.networkName + "'");
+        log(c, LogLevel::Warning, "refused " + who(c) + ": network name '" + m.networkName + "'");
         ConnectionId id = c.id;
         output_.send(id, wire::Refused{kBadNetworkName});
         drop(id, "refused");
