@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <functional>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -322,6 +327,18 @@ TEST(ProfileDatabase, ARefusedWriteIsLoggedAndChangesNothing) {
     EXPECT_TRUE(openOrThrow(testSettings(dir.path()))->encrypted().entries().empty());
 }
 
+// Sets or clears the immutable flag of a file; false where the file system or the user cannot.
+bool setImmutable(const std::filesystem::path& file, bool on) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
 // What is wrong with the file is said as it is, and the file is left as it is.
 TEST(ProfileDatabase, TroubleWithTheFileIsNamedForWhatItIs) {
     struct Case {
@@ -341,11 +358,13 @@ TEST(ProfileDatabase, TroubleWithTheFileIsNamedForWhatItIs) {
          "cannot write the profile"},
         {"a read-only folder", [](const auto& f) { std::filesystem::permissions(f, std::filesystem::perms(0500)); }, false,
          "cannot write the profile"},
+        {"an immutable file", [](const auto& f) { setImmutable(f / kProfileFileName, true); }, false, "cannot write the profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool readOnly = std::string_view(c.says) == "cannot write the profile";
-        if (readOnly && geteuid() == 0) continue;  // permissions do not stop the superuser
+        const bool immutable = std::string_view(c.what) == "an immutable file";
+        if (readOnly && !immutable && geteuid() == 0) continue;  // permissions do not stop the superuser
         TempFolder dir;
         const auto folder = dir.path() / "p";
         {
@@ -353,6 +372,7 @@ TEST(ProfileDatabase, TroubleWithTheFileIsNamedForWhatItIs) {
             db->encrypted().setInt("hShoes", 900);
         }
         c.spoil(folder);
+        if (immutable && !setImmutable(folder / kProfileFileName, true)) continue;  // not here
         const std::string before = readFile(folder / kProfileFileName);
         LogLines log;
         auto db = ProfileDatabase::open(testSettings(folder, &log));
@@ -368,6 +388,7 @@ TEST(ProfileDatabase, TroubleWithTheFileIsNamedForWhatItIs) {
             EXPECT_EQ(readFile(folder / kProfileFileName), before);
         }
         if (db) db.value().reset();
+        if (immutable) setImmutable(folder / kProfileFileName, false);
         std::filesystem::permissions(folder, std::filesystem::perms(0700));
     }
 }
