@@ -26,6 +26,7 @@
 #include "scenes/game.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
+#include "scenes/social_setup.h"
 #include "scenes/wallet_setup.h"
 #include "world/avatar_network.h"
 #include "world/breeds.h"
@@ -723,6 +724,8 @@ void buildMain1(Scene& scene) {
     addObjectives(scene);
     addWallet(scene);
     addCombat(scene);
+    // Playing together: chat, the player list and friends, missions with a friend.
+    addSocial(scene, SocialWiring{&managerObject, &hud, &uiRoot, &transitions, &questController, &screenObject, &dialog});
 }
 
 }  // namespace fw::scenes

@@ -58,7 +58,7 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
 NetRoomServer::NetRoomServer(NetServerOptions options) : options_(std::move(options)) {
     RoomServerOutput& output = *this;
     core_ = std::make_unique<RoomServerCore>(options_.core, output);
-    coreLog_ = core_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+    coreLog_ = core_->logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
 }
 
 NetRoomServer::~NetRoomServer() {
@@ -105,7 +105,7 @@ int NetRoomServer::service(int timeoutMillis) {
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 links_[id].peer = event.peer;
                 links_[id].lastHeard = nowMicros();
-                logged.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
+                logged_.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
                                                 std::to_string(event.peer->address.port));
                 break;
             }

@@ -679,7 +679,7 @@ std::string RoomServerCore::who(const Connection& c) const {
     return s;
 }
 
-void RoomServerCore::log(LogLevel level, const std::string& text) { logged.emit(level, escapeControlCharacters(text)); }
+void RoomServerCore::log(LogLevel level, const std::string& text) { logged_.emit(level, escapeControlCharacters(text)); }
 
 void RoomServerCore::log(Connection& c, LogLevel level, const std::string& text) {
     if (now_ - c.logWindowStart >= kLogWindowMicros) flushHeldLines(c);

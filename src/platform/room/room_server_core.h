@@ -134,7 +134,10 @@ public:
     // Players in the named room, or nothing when there is no such room.
     std::optional<int> playersIn(const std::string& room) const;
 
-    Signal<LogLevel, const std::string&> logged;
+    ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
+private:
+    Signal<LogLevel, const std::string&> logged_;
+public:
 
 private:
     struct View {

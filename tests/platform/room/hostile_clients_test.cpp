@@ -41,19 +41,19 @@ constexpr double kStreamShare = 0.9;
 struct Honest {
     Honest(std::uint16_t port, std::string networkName)
         : client(NetClientOptions{"127.0.0.1", port, 5000}), name(std::move(networkName)) {
-        keep.push_back(client.joinedLobby.connect([this] {
+        keep.push_back(client.joinedLobby().connect([this] {
             if (!joined) client.joinRoom(kRoom);
         }));
-        keep.push_back(client.joinRoomFailed.connect([this](const std::string&) { client.createRoom(kRoom, {}); }));
-        keep.push_back(client.joinedRoom.connect([this] {
+        keep.push_back(client.joinRoomFailed().connect([this](const std::string&) { client.createRoom(kRoom, {}); }));
+        keep.push_back(client.joinedRoom().connect([this] {
             joined = true;
             avatar = client.instantiate(kAvatar, {}, Quat::identity());
             client.setStreamSource(avatar, [this] { return std::vector<std::uint8_t>{static_cast<std::uint8_t>(sent++)}; });
         }));
-        keep.push_back(client.streamRecordReceived.connect([this](ViewId, const std::vector<std::uint8_t>&) { ++records; }));
-        keep.push_back(client.instantiated.connect([this](const Instantiation& o) { remote[o.view] = o.owner; }));
-        keep.push_back(client.viewDestroyed.connect([this](ViewId v) { remote.erase(v); }));
-        keep.push_back(client.disconnected.connect([this](const std::string& why) { lost = why; }));
+        keep.push_back(client.streamRecordReceived().connect([this](ViewId, const std::vector<std::uint8_t>&) { ++records; }));
+        keep.push_back(client.instantiated().connect([this](const Instantiation& o) { remote[o.view] = o.owner; }));
+        keep.push_back(client.viewDestroyed().connect([this](ViewId v) { remote.erase(v); }));
+        keep.push_back(client.disconnected().connect([this](const std::string& why) { lost = why; }));
         client.connect("v1.0", this->name);
     }
     NetRoomClient client;
@@ -361,7 +361,7 @@ TEST_F(HostileClients, AFloodOfLargeCallsCostsTheOthersLittle) {
     Raw& flooder = inRoom("000000000006Big", address(0));
     ASSERT_TRUE(flooder.joined());
     int calls = 0;
-    auto counter = a->client.remoteCallReceived.connect([&](const RemoteCall&) { ++calls; });
+    auto counter = a->client.remoteCallReceived().connect([&](const RemoteCall&) { ++calls; });
     Values big{Value(std::vector<std::string>(60, std::string(1000, 'z')))};
     int sentCalls = 0;
     for (int n = 0; n < 30 && !flooder.closed; ++n)

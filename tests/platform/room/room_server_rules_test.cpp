@@ -44,7 +44,7 @@ RoomServerConfig gameLike() {
 
 struct Server {
     explicit Server(RoomServerConfig config = gameLike()) : core(std::move(config), out) {
-        log = core.logged.connect([this](LogLevel, const std::string& t) { lines.push_back(t); });
+        log = core.logged().connect([this](LogLevel, const std::string& t) { lines.push_back(t); });
     }
     ConnectionId hello(const std::string& name, const std::string& address = "10.0.0.1") {
         ConnectionId c = *core.open(address, now);
