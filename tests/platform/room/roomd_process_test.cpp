@@ -24,7 +24,9 @@ namespace {
 TEST(Roomd, BadFlagsExitWithTwoAndTheUsage) {
     std::vector<std::vector<std::string>> cases{
         {"--bogus"}, {"--port", "abc"}, {"--port", "70000"}, {"--port"}, {"--max-rooms", "0"},
-        {"--log-level", "loud"}, {"--bind="}, {"stray"},
+        {"--log-level", "loud"}, {"--bind="}, {"stray"}, {"--hello-seconds", "0"}, {"--idle-seconds", "x"},
+        {"--connections-per-address", "0"}, {"--rooms-per-address", "-1"}, {"--bytes-per-second", "10"},
+        {"--max-connections", "5000"},
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args[0]);
@@ -37,7 +39,9 @@ TEST(Roomd, BadFlagsExitWithTwoAndTheUsage) {
 TEST(Roomd, HelpPrintsTheUsageAndExitsCleanly) {
     Daemon d({"--help"});
     EXPECT_EQ(d.exitCode(), 0);
-    EXPECT_THAT(d.out, ::testing::HasSubstr("--max-rooms N"));
+    for (const char* option : {"--max-rooms N", "--max-connections N", "--connections-per-address N",
+                               "--rooms-per-address N", "--hello-seconds N", "--idle-seconds N", "--bytes-per-second N"})
+        EXPECT_THAT(d.out, ::testing::HasSubstr(option));
 }
 
 TEST(Roomd, ServesClientsLogsThemAndStopsOnSigterm) {
