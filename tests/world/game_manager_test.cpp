@@ -7,7 +7,9 @@
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
+#include "missions/quest_controller.h"
 #include "profile/device_profile.h"
+#include "progression/cage_controller.h"
 #include "world/game_state.h"
 
 namespace fw::game {
@@ -20,28 +22,11 @@ using platform::Scene;
 using platform::Vec3;
 using platform::testing::frames;
 
-// The mission controller and the cages as the guidance reads them: by their published state.
-struct FakeMissions : platform::Behaviour<FakeMissions> {
-    FW_COMPONENT(QuestController)
-    static void describe(platform::Operations<FakeMissions>& ops) {
-        ops.field("missionActive", &FakeMissions::missionActive);
-        ops.field("missionKind", &FakeMissions::missionKind);
-    }
-    bool missionActive = false;
-    std::int32_t missionKind = 0;
-};
-
-struct FakeCages : platform::Behaviour<FakeCages> {
-    FW_COMPONENT(CageController)
-    static void describe(platform::Operations<FakeCages>& ops) { ops.field("activeCage", &FakeCages::activeCage); }
-    Ref<Object> activeCage;
-};
-
 // A small world: landmarks far apart on a line, the guidance widgets, and an avatar to move about.
 struct Guidance {
     std::unique_ptr<Device> device;
     GameManager* manager = nullptr;
-    FakeMissions* missions = nullptr;
+    QuestController* missions = nullptr;
     Object* avatar = nullptr;
     Object* cage = nullptr;
 
@@ -98,10 +83,10 @@ Guidance guidance(bool introSeen = true) {
         manager.feedButton = widget("feedButton");
 
         Object& quest = scene.create("QuestController");
-        g.missions = &quest.add<FakeMissions>();
+        g.missions = &quest.add<QuestController>();
         manager.questController = quest.ref();
         Object& cages = scene.create("CageController");
-        cages.add<FakeCages>().activeCage = cage.ref();
+        cages.add<CageController>().activeCage = cage.ref();
         manager.cageController = cages.ref();
 
         Object& avatar = scene.create("Avatar");
