@@ -468,6 +468,7 @@ FileReport runScenarioText(const std::string& label, const std::string& source, 
             return report;
         }
     }
+    if (options.inspect) options.inspect(world);
     report.passed = true;
     report.lines.push_back("PASS " + label);
     return report;

@@ -102,11 +102,13 @@ void Fight::releaseBar() {
 
 void Fight::InflictDamage() {
     platform::Device& d = device();
+    // Offline there is nobody to hunt: an attack does nothing, and does not switch hunting on either.
+    if (d.state<GameState>().OfflinePlay) return;
     if (movement && movement->huntMode == 0) {
         movement->JumpSelected();
         return;
     }
-    if (targetName.empty() || d.state<GameState>().OfflinePlay) return;
+    if (targetName.empty()) return;
     const std::int32_t level = health ? health->currentLevel() : 0;
     if (!targetAvatar) return;
     const auto* targetView = targetAvatar->get<platform::NetworkView>();

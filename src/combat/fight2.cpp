@@ -88,12 +88,16 @@ void Fight2::start() {
     findReferences();
     hitLog = emptyHitLog();
     alive = true;
-    if (online() && isOwnersCopy()) {
-        maxHealth = CalculateMaxHealth(currentLevel());
+    // Offline the player's own animal has its health and its screen widgets too: only the hunt
+    // itself needs the room.
+    if (isOwnersCopy()) {
+        const std::int32_t level = currentLevel();
+        maxHealth = CalculateMaxHealth(level);
         health = maxHealth;
         findWidgets();
         setHealthLabel();
         UpdateXPandLevelandAttack();
+        publishLevel(level);
     }
     invoke("ShowHealth", kFirstHealthShowSeconds);
 }
@@ -109,6 +113,13 @@ void Fight2::findReferences() {
         dinoPower = worldScreen->get<DinoPower>();
         xpBank = worldScreen->get<XPandLevelBank>();
     }
+}
+
+void Fight2::publishLevel(std::int32_t level) {
+    // The stored level is written as 0 by the flows that skip the menu; other players' name tags
+    // show what this avatar publishes, so it follows the experience of the breed being played.
+    profileOf(device()).setInt("CurrentLevel", level);
+    if (movement) movement->UpdateLevelProperty();
 }
 
 void Fight2::findWidgets() {
@@ -157,7 +168,9 @@ void Fight2::ShowHealth() {
     if (!isOwnersCopy()) return;
     if (platform::Slider* slider = barSlider(healthSlider)) slider->setValue(x);
     setHealthLabel();
-    if (health > 0 || !alive) return;
+    // Nobody hunts an offline player: without a room there is no death and no way back through
+    // reconnection, whatever the health reads.
+    if (health > 0 || !alive || !online()) return;
 
     // Hunted: pay the hunters, tell the room, fall, and come back through reconnection.
     HandOutXP();

@@ -76,6 +76,7 @@ private:
     platform::Sequence ShowExperience(std::int32_t amount, std::int32_t levelBefore);
     void findReferences();
     void findWidgets();
+    void publishLevel(std::int32_t level);
     void setHealthLabel();
     bool online() const;
 };

@@ -393,8 +393,15 @@ void QuestController::ForceEndQuest() {
         if (targetEffect) targetEffect->destroy();
         if (currentTouchCourse) currentTouchCourse->setActive(false);
         break;
+    case QuestKind::CoinBlitz:
+        // The countdown goes with the blitz: left running, it would end the abandoned blitz later,
+        // and the next blitz or trail would start from its old deadline.
+        if (timerLabel) timerLabel->setEnabled(false);
+        if (timerSprite) timerSprite->setEnabled(false);
+        timerRunning = false;
+        break;
     default:
-        // Rescues, blitzes and feeding leave nothing; a blitz's countdown still runs to its end.
+        // Rescues and feeding leave nothing.
         break;
     }
 }

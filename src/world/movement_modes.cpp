@@ -242,12 +242,14 @@ platform::Sequence MovementModes::AttackTimer(float seconds) {
     showButton(kickButton, true);
     showButton(rearButton, true);
     mode = modeNumber(MoveMode::Fast);
+    UpdateMoveModeLabel();
 }
 
 platform::Sequence MovementModes::RoarTimer(float seconds) {
     co_await platform::seconds(seconds);
     showButton(sleepButton, true);
     mode = modeNumber(MoveMode::Slow);
+    UpdateMoveModeLabel();
 }
 
 platform::Sequence MovementModes::LandingTimer() {

@@ -81,7 +81,7 @@ TEST(FernwildCommandLine, WithoutATerminalItSaysWhyItCannotStart) {
 TEST_F(FernwildInATerminal, WalksToTheMissionGiverAndGetsTheFirstMission) {
     // Straight into the world, offline; the mission giver stands 20 m north of the spawn point.
     auto game = start({"--offline", "--scene", "Main1"});
-    ASSERT_TRUE(game->waitFor("Level 0")) << game->screen();
+    ASSERT_TRUE(game->waitFor("Level 1 Dilo")) << game->screen();
     bool offered = false;
     // A terminal reports presses only: keep pressing Up, as a player holding the key would.
     for (int i = 0; i < 200 && !offered; ++i) {

@@ -295,6 +295,8 @@ struct FeedCase {
     const char* busy;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.idle; }
+
 class FeedingWorld : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
@@ -322,7 +324,8 @@ TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FoodAndMedicine, FeedingWorld,
-                         ::testing::Values(FeedCase{8, "Feed", "Eating..."}, FeedCase{11, "Heal", "Healing..."}));
+                         ::testing::Values(FeedCase{8, "Feed", "Eating..."}, FeedCase{11, "Heal", "Healing..."}),
+                         [](const auto& test) { return std::string(test.param.idle); });
 
 }  // namespace
 }  // namespace fw::scenes
