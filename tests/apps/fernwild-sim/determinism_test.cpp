@@ -17,8 +17,11 @@ namespace {
 
 // Both players meet in a room, walk, speed up and act; A's animal is let run, as a player who has
 // bought galloping would be.
+// Both are returning players, who saw the island's introduction on an earlier visit.
 constexpr const char* kRoom = R"(device A name="Rex" over13=1
 device B name="Ann" over13=1
+A profile set IntroCagesShown 1
+B profile set IntroCagesShown 1
 A play online "Test DINO"
 B play online "Test DINO"
 wait 1
