@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
@@ -14,7 +15,6 @@
 #include "profile/startup.h"
 #include "scene_query.h"
 #include "subjects.h"
-#include "world/game_state.h"
 
 namespace fw::sim {
 

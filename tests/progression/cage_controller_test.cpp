@@ -11,7 +11,7 @@
 #include "profile/device_profile.h"
 #include "scenes/game.h"
 #include "world/game_manager.h"
-#include "world/game_state.h"
+#include "gamekit/game_state.h"
 #include "world/random_clip_players.h"
 
 namespace fw::game {
@@ -37,7 +37,8 @@ struct World {
         if (introSeen) profile.setInt("IntroCagesShown", 1);
         device->state<GameState>().OfflinePlay = true;
         device->loadScene("Main1");
-        runFor(*device, 0.1);
+        // Past the level controller's rebuild of the cages at the world's start.
+        runFor(*device, 1.0);
     }
     CageController& cages() const { return *device->activeScene()->findComponent<CageController>(); }
     Object& cage(int slot) const { return *device->activeScene()->findIncludingInactive("Cage" + std::to_string(slot)); }
@@ -161,7 +162,7 @@ TEST(CageController, TheRescueOpensTheCageAndTheAnimalRunsOff) {
     runFor(*w.device, 0.1);
     CageController& cages = w.cages();
     ASSERT_TRUE(cages.activeAnimal);
-    const Object* animal = cages.activeAnimal.get();
+    const platform::Ref<Object> animal = cages.activeAnimal;
     cages.RescuePressed();
     EXPECT_TRUE(w.cage(1).get<platform::Animation>()->isPlaying("CageOpen"));
     EXPECT_FALSE(w.colliderOn(1));
@@ -174,11 +175,13 @@ TEST(CageController, TheRescueOpensTheCageAndTheAnimalRunsOff) {
     EXPECT_FALSE(animal->get<RandomIdleScript>()->enabled());
     EXPECT_TRUE(animal->get<platform::Animation>()->isPlaying("run"));
     EXPECT_FLOAT_EQ(animal->get<platform::Animation>()->state("run")->speed, 0.7f);
-    // The mission ends 5 s after the release; the animal is gone once it reaches the run point.
+    // The mission ends 5 s after the release; the animal is gone once it reaches the run point, or
+    // when the cages are rebuilt for the next mission, without the rescued one.
     runFor(*w.device, 3.6);
     EXPECT_EQ(w.profile().getInt("CurrentQuest"), 6);
     runFor(*w.device, 10);
-    EXPECT_FALSE(cages.activeAnimal);
+    EXPECT_FALSE(animal);
+    EXPECT_EQ(w.shownCages(), (std::vector<int>{2, 3}));
 }
 
 TEST(CageController, RunsByTheAnimalsName) {

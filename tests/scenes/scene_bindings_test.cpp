@@ -16,7 +16,7 @@
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "scenes/game.h"
-#include "world/game_state.h"
+#include "gamekit/game_state.h"
 
 namespace fw::scenes {
 namespace {
@@ -26,11 +26,9 @@ using platform::Component;
 using platform::Device;
 using platform::Object;
 
-// Components built on another branch that has not landed yet; calls into them are expected to find
-// nothing until it does. Empty this list once the level controller and the shop are in the game.
-// ("level controller" is how the mission controller's log line names the first.)
-const std::set<std::string, std::less<>> kNotYetInTheGame = {"LevelController", "level controller", "BuyHorses",
-                                                             "BuyTrails"};
+// The animal shop's components, built on another branch that has not landed yet: calls into them
+// are expected to find nothing until it does. Empty this list once the shop is in the game.
+const std::set<std::string, std::less<>> kNotYetInTheGame = {"BuyHorses", "BuyTrails"};
 
 bool expectedMissing(std::string_view text) {
     for (const std::string& name : kNotYetInTheGame)

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
 #include "missions/quest_controller.h"
 #include "profile/device_profile.h"
 #include "progression/cage_controller.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamekit/game_state.h"
 #include "missions/objective_scripts.h"
 #include "missions/quest_controller.h"
 #include "missions/quest_objectives.h"
@@ -20,7 +21,6 @@
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
 #include "world/game_controller.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::scenes {
