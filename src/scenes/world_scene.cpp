@@ -620,9 +620,9 @@ void buildMain1(Scene& scene) {
         image(scene, "FoodPicture" + std::to_string(k), &foodPictures, {1040, 230, 60, 60}, "food " + std::to_string(k))
             .object()
             .setActive(false);
-    Object& feedBar = scene.create("feedProgress", &hud);
+    // The feeding bar comes and goes with the feed button, which the feeding mission brings to its cage.
+    Object& feedBar = scene.create("feedProgress", &feed.object());
     addWidget<Slider>(feedBar, kFeedProgressRect, kHudDepth).color = Color::green();
-    feedBar.setActive(false);
     Object& touchMarker = scene.create("touchMarker", &uiRoot);
     addWidget<Button>(touchMarker, {0, 0, 120, 120}, kFloatingDepth);
     touchMarker.add<FollowTarget>();
