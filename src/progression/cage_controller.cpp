@@ -172,7 +172,15 @@ void CageController::groupDisplay(char group, std::int32_t selected) {
     }
 
     const std::size_t slot = cageSlot(group, selected);
-    if (slot == 0) return;  // no new cage: the earlier selection stands
+    if (slot == 0) {
+        // No new cage: the earlier selection stands. A rebuild while a cage mission runs (the unlock
+        // check after the mission before it) has just replaced that cage's animal: follow it, so the
+        // rescue and the feeding still have an animal to free and to feed.
+        for (std::int32_t k = 1; k <= cagesInGroup(group); ++k)
+            if (activeCage && activeCage.get() == cageAt(cageSlot(group, k)) && spawnedAnimals[static_cast<std::size_t>(k - 1)])
+                activeAnimal = spawnedAnimals[static_cast<std::size_t>(k - 1)];
+        return;
+    }
     if (profile.getInt(rescueKey(group, selected)) == 1) {
         // A rescued cage has no animal left to free: nothing is selected, so no button comes to it.
         activeAnimal = {};

@@ -129,9 +129,16 @@ TEST(CageController, SelectionWaitsWithItsRunSet) {
     EXPECT_NEAR(agent.destination().x, runPoint.x, 0.001f);
     EXPECT_NEAR(agent.destination().z, runPoint.z, 0.001f);
     EXPECT_NEAR(animal.position().x, w.cage(2).position().x, 0.01f);
-    // A number that names no cage of the group keeps the selection of before.
+    // A number that names no cage of the group keeps the selection of before; a rebuild gives the
+    // kept cage a new animal, and the selection follows it.
     w.cages().EnvCages1(7);
     EXPECT_EQ(w.cages().activeCage.get(), &w.cage(2));
+    w.cages().CheckLevel(0);
+    runFor(*w.device, 0.02);
+    EXPECT_EQ(w.cages().activeCage.get(), &w.cage(2));
+    ASSERT_TRUE(w.cages().activeAnimal);
+    EXPECT_EQ(w.cages().activeAnimal->name(), "CageObjectDilo(Clone)");
+    EXPECT_FALSE(w.colliderOn(2));
 }
 
 TEST(CageController, RescuesAreRememberedByGroupAndCage) {
