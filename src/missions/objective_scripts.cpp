@@ -1,5 +1,7 @@
 #include "missions/objective_scripts.h"
 
+#include "missions/social_quests.h"
+
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
@@ -106,11 +108,22 @@ void FindObjectCollision::onTriggerEnter(platform::Collider& other) {
     if (!isLocalAvatarCollider(other)) return;
     showEffect(object(), effectTemplates, effectIndex);
     play(pickupSound);
+    if (socialQuests) {
+        // Both devices remove it when the report comes back to them.
+        socialQuests->FoundObject(object().name(), objectIndex);
+        return;
+    }
     // While no mission runs the item only shows off, and stays.
     if (!missionController || !missionController->missionActive) return;
     removal_.clear();
     report(missionController, "Type1_Found");
     destroyObject();
+}
+
+void FindObjectCollision::joinSocialMission(SocialQuests& quests) {
+    socialQuests = Ref<SocialQuests>(&quests);
+    removal_.clear();
+    removal_.add(quests.RemoveAllObjects.connect([this] { object().destroy(); }));
 }
 
 // --- chaser --------------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 
 namespace fw::game {
 
+class SocialQuests;
+
 // The name a coin of the coin blitz carries once placed; every other blitz object is a treasure.
 inline constexpr std::string_view kBlitzCoinName = "BlitzCoin(Clone)";
 // The chaser's running clip, played at double speed.
@@ -51,9 +53,14 @@ public:
     std::int32_t effectIndex = 0;
     platform::Ref<platform::AudioSource> pickupSound;
     std::int32_t objectIndex = 0;  // which hidden object of a mission with a friend this is
+    // Set on the hidden objects of a mission with a friend: a touch reports to it.
+    platform::Ref<SocialQuests> socialQuests;
 
     void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
+    // Makes this object one of a mission with a friend: it reports there and leaves with that
+    // mission's objects, not with the single-player mission's.
+    void joinSocialMission(SocialQuests& quests);
 
 private:
     ConnectionList removal_;

@@ -33,6 +33,7 @@
 #include "scenes/onboarding.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
+#include "scenes/social_setup.h"
 #include "scenes/wallet_setup.h"
 #include "world/avatar_network.h"
 #include "world/breeds.h"
@@ -772,6 +773,8 @@ void buildMain1(Scene& scene) {
     addObjectives(scene);
     addWallet(scene);
     addCombat(scene);
+    // Playing together: chat, the player list and friends, missions with a friend.
+    addSocial(scene, SocialWiring{&managerObject, &hud, &uiRoot, &transitions, &questController, &screenObject, &dialog});
     story.missionTable = Ref<game::QuestParameters>(questController.get<game::QuestParameters>());
     // The rescue cages, then the introduction that shows them to a newcomer.
     addCages(scene);
