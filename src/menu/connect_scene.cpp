@@ -10,6 +10,7 @@
 
 #include "combat/dino_power.h"
 #include "frontend/dialog_layout.h"
+#include "frontend/first_pass.h"
 #include "frontend/widget_builders.h"
 #include "gamekit/gui_transition.h"
 #include "menu/lobby.h"
@@ -148,6 +149,12 @@ void buildConnect(Scene& scene) {
     Button& play = button(scene, "playButton", &main, {490, 300, 300, 90}, "Play", kMenuDepth);
     play.hotkey = "p";
     Button& changeAnimal = button(scene, "changeAnimalButton", &main, {490, 190, 300, 70}, "Change Animal", kMenuDepth);
+    // A new player's pointer at the chooser, until they have been there once.
+    Label& chooserHint =
+        label(scene, "chooserHint", &main, {800, 200, 300, 50}, "Pick your Dinosaur here!", 22, kMenuDepth);
+    auto& firstPass = main.add<game::FirstPass>();
+    firstPass.chooserHint = chooserHint.object().ref();
+    firstPass.firstPassHints = {chooserHint.object().ref()};
     Button& musicButton = button(scene, "musicButton", &main, {40, 40, 180, 80}, "", kMenuDepth);
     Label& musicLabel = *musicButton.object().child(0)->get<Label>();
     musicButton.object().child(0)->setName("musicLabel");
@@ -313,6 +320,7 @@ void buildConnect(Scene& scene) {
     play.bind(menuRef, "Connect", "Play");
     changeAnimal.bind(menuRef, "MenuController", "CameraOnA");
     changeAnimal.bind(menuRef, "MenuController", "ChangePetVisited");
+    changeAnimal.bind(main.ref(), "FirstPass", "FirstPassChangePetVisited");
     changeAnimal.bind(menuRef, "Connect", "ShowSelectAnimal");
     done.bind(menuRef, "MenuController", "CameraOnB");
     done.bind(menuRef, "Connect", "HideSelectAnimal");

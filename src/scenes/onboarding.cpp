@@ -247,26 +247,6 @@ void FlyOverCamera::EndFlyOver() {
     if (joystick) joystick->setActive(true);
 }
 
-// --- FirstPass -------------------------------------------------------------------------------------
-
-void FirstPass::describe(platform::Operations<FirstPass>& ops) {
-    ops.field("firstPassHints", &FirstPass::firstPassHints);
-    ops.field("chooserHint", &FirstPass::chooserHint);
-    ops.bind("FirstPassChangePetVisited", &FirstPass::FirstPassChangePetVisited);
-}
-
-void FirstPass::start() {
-    Profile profile = profileOf(device());
-    if (profile.getInt("FirstPass") == 0)
-        for (const auto& hint : firstPassHints)
-            if (hint) hint->setActive(false);
-    if (profile.getInt("VisitedChangePet") == 1) FirstPassChangePetVisited();
-}
-
-void FirstPass::FirstPassChangePetVisited() {
-    if (chooserHint) chooserHint->setActive(false);
-}
-
 // --- FunFacts --------------------------------------------------------------------------------------
 
 const std::array<std::string_view, kFunFactCount>& funFacts() {

@@ -17,6 +17,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
 #include "scenes/quick_play.h"
+#include "frontend/first_pass.h"
 #include "social/random_lists.h"
 
 namespace fw::game {
@@ -113,20 +114,6 @@ public:
 private:
     void storyStep(std::size_t index);
     bool introSeen();
-};
-
-// Hints that only a new player needs.
-class FirstPass : public platform::Behaviour<FirstPass> {
-public:
-    FW_COMPONENT(FirstPass)
-    static void describe(platform::Operations<FirstPass>& ops);
-
-    void start() override;
-
-    std::vector<platform::Ref<platform::Object>> firstPassHints;
-    platform::Ref<platform::Object> chooserHint;
-
-    void FirstPassChangePetVisited();
 };
 
 // 42 entries: the last repeats the first, which so comes up twice as often.
