@@ -274,7 +274,7 @@ void MenuController::SelectBreed(std::int32_t breed, const std::string& displayN
         breedNameLabel->object().setActive(true);
         breedNameLabel->text = displayName;
     }
-    if (shop) shop->sendMessage("UpdateHorseBuy");
+    if (shop) shop->UpdateHorseBuy();
     UpdateHorseshoesChangeScreen();
 
     if (profile.getInt(unlockKey(breed)) != 1) {
@@ -392,8 +392,7 @@ void MenuController::selectFromChooser(BreedId breed) {
     const Breed* b = findBreed(breed);
     if (!b || !b->defined()) return;
     const std::string currency(currencyText(b->currency));
-    if (shop)
-        if (platform::Component* buy = shop->getByClass("BuyHorses")) writeField(*buy, "currency", Value(currency));
+    if (shop) shop->currency = currency;
     SelectBreed(breed, std::string(b->caption), "", currency);
     if (breed != kFirstBreed) device().analytics().event("breed" + std::to_string(breed) + "view");
 }

@@ -18,6 +18,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
+#include "progression/buy_horses.h"
 #include "world/breeds.h"
 
 namespace fw::game {
@@ -76,8 +77,8 @@ public:
     platform::Ref<platform::Object> adultTab;
     platform::Ref<platform::Object> rareTab;
     platform::Ref<platform::Object> lockPanel;
-    // The animal shop's panel ("BuyHorses") and the menu's cage display ("CageMenu"), spoken to by name.
-    platform::Ref<platform::Object> shop;
+    platform::Ref<BuyHorses> shop;
+    // The menu's cage display ("CageMenu"), spoken to by name.
     platform::Ref<platform::Object> cageDisplay;
     platform::Ref<platform::Slider> healthBar;
     platform::Ref<platform::Slider> attackBar;

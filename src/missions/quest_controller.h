@@ -134,6 +134,12 @@ public:
     bool touchActive = false;
     platform::Ref<platform::Object> targetEffect;
     bool eating = false;
+    // Where the player should head now, for screens that point the way: the nearest thing the
+    // mission asks for, or the mission giver while no mission runs; and the mission's count of it
+    // ("1/2", "" when it counts nothing). Kept by the objectives every physics step.
+    bool hasGoal = false;
+    platform::Vec3 goalPosition;
+    std::string goalCount;
 
     // --- lifecycle --------------------------------------------------------------------------------
     void awake() override;

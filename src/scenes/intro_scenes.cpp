@@ -129,12 +129,13 @@ void buildStoryIntro(Scene& scene) {
     dialog.setCaption(5, "Let's go!");
     dialog.buttons[5]->bind(intro.ref(), "StoryIntro", "GetExcited");
 
-    // The age band, above the name panel.
+    // The age band, above the name panel; like the name panel it lies over the dialog box.
     Object& age = scene.create("agePanel");
-    Button& over = button(scene, "over13Button", &age, {340, 660, 280, 44}, "I am 13 or older");
+    story.agePanel = age.ref();
+    Button& over = button(scene, "over13Button", &age, {340, 660, 280, 44}, "I am 13 or older", kNamePanelDepth);
     on(over, "Over13");
     on(over, "SelectedAgeAlready");
-    Button& under = button(scene, "under13Button", &age, {660, 660, 280, 44}, "I am under 13");
+    Button& under = button(scene, "under13Button", &age, {660, 660, 280, 44}, "I am under 13", kNamePanelDepth);
     on(under, "Under13");
     on(under, "SelectedAgeAlready");
 
@@ -194,14 +195,14 @@ void addFlyOver(Scene& scene) {
     Object& storyPanel = scene.create("flyOverPanel");
     auto& storyMove = storyPanel.add<PanelAnimation>();
     storyMove.setOut();
-    transition->group5.emplace_back(&storyMove);
+    transition->group(game::kFlyOverStoryGroup).emplace_back(&storyMove);
     Label& story = label(scene, "storyLabel", &storyPanel, {140, 80, 1000, 120}, "", 30, kFlyOverDepth);
     story.object().add<Typewriter>();
 
     Object& skipPanel = scene.create("skipPanel");
     auto& skipMove = skipPanel.add<PanelAnimation>();
     skipMove.setOut();
-    transition->group6.emplace_back(&skipMove);
+    transition->group(game::kFlyOverSkipGroup).emplace_back(&skipMove);
 
     Object& holder = scene.create("FlyOverCamera");
     auto& fly = holder.add<game::FlyOverCamera>();

@@ -55,6 +55,7 @@ void StoryIntro::describe(platform::Operations<StoryIntro>& ops) {
     ops.field("generatedNameLabel", &StoryIntro::generatedNameLabel);
     ops.field("customPage", &StoryIntro::customPage);
     ops.field("generatedPage", &StoryIntro::generatedPage);
+    ops.field("agePanel", &StoryIntro::agePanel);
     ops.field("nameInput", &StoryIntro::nameInput);
     ops.field("messageLabel", &StoryIntro::messageLabel);
     ops.field("customButton", &StoryIntro::customButton);
@@ -115,6 +116,7 @@ void StoryIntro::CustomSelected() {
 }
 
 void StoryIntro::FixedSelected() {
+    show(agePanel, true);
     show(customPage, false);
     show(generatedPage, true);
     if (profileOf(device()).getInt("FixedSelect") == 1) show(customButton, false);
@@ -147,6 +149,10 @@ void StoryIntro::SubmitNameForChecks() {
 
 void StoryIntro::AcceptName() {
     nameAccepted = true;
+    // The name is taken: its pages leave the screen to the greeting and the loading that follow.
+    show(agePanel, false);
+    show(generatedPage, false);
+    show(customPage, false);
     invoke("AcceptNameWait", kGreetingDelay);
 }
 
@@ -202,7 +208,7 @@ void FlyOverCamera::start() {
 }
 
 void FlyOverCamera::StartFlyOver() {
-    if (transition) transition->In<5>();
+    if (transition) transition->In<kFlyOverStoryGroup>();
     Story1();
     invoke("GetJoystick", kJoystickAfter);
 }
@@ -225,7 +231,7 @@ void FlyOverCamera::storyStep(std::size_t index) {
 }
 
 void FlyOverCamera::ShowSkip() {
-    if (transition) transition->In<6>();
+    if (transition) transition->In<kFlyOverSkipGroup>();
 }
 
 void FlyOverCamera::GetJoystick() {
@@ -241,8 +247,8 @@ void FlyOverCamera::EndFlyOver() {
     show(flyOverAnimation, false);
     show(hiddenDuringFlyOver, true);
     if (transition) {
-        transition->Trans<5, 1>();
-        transition->Out<6>();
+        transition->Trans<kFlyOverStoryGroup, 1>();
+        transition->Out<kFlyOverSkipGroup>();
     }
     if (joystick) joystick->setActive(true);
 }

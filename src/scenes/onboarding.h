@@ -51,6 +51,8 @@ public:
     platform::Ref<platform::TextInput> nameInput;
     platform::Ref<platform::Label> messageLabel;
     platform::Ref<platform::Object> customButton;
+    // The age band's buttons: they belong to the name step and go with it once a name is taken.
+    platform::Ref<platform::Object> agePanel;
     platform::Ref<StoryController> storyController;
     bool nameAccepted = false;
 
@@ -84,6 +86,12 @@ inline constexpr std::array<StoryStep, 6> kStorySteps{{
     {"Once you unlock a Dinosaur, you are able to play as that creature!", 10.0f},
     {"Missions will also unlock many worlds such as Volcano Land. Good luck!", 0.0f},
 }};
+
+// The fly-over's panel groups of the world's transitions: the story panel and the skip button. The
+// world's group 5 is the player list's biography, so the story panel has group 4, which nothing else
+// in the world moves: the fly-over and the biography never bring each other in.
+inline constexpr int kFlyOverStoryGroup = 4;
+inline constexpr int kFlyOverSkipGroup = 6;
 
 class FlyOverCamera : public platform::Behaviour<FlyOverCamera> {
 public:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,16 +25,6 @@ using platform::Component;
 using platform::Device;
 using platform::Object;
 
-// The animal shop's components, built on another branch that has not landed yet: calls into them
-// are expected to find nothing until it does. Empty this list once the shop is in the game.
-const std::set<std::string, std::less<>> kNotYetInTheGame = {"BuyHorses", "BuyTrails"};
-
-bool expectedMissing(std::string_view text) {
-    for (const std::string& name : kNotYetInTheGame)
-        if (text.find(name) != std::string_view::npos) return true;
-    return false;
-}
-
 // Scene references that the game calls by name, with the component each must hold.
 struct NamedReference {
     std::string_view owner;
@@ -51,6 +40,9 @@ constexpr NamedReference kNamedReferences[] = {
     {"FlyOverCamera", "cages", "CageController"},
     {"MenuController", "cageDisplay", "CageMenu"},
     {"MenuController", "shop", "BuyHorses"},
+    {"BuyHorses", "cageDisplay", "CageMenu"},
+    {"BuyHorses", "menu", "MenuController"},
+    {"LevelController", "cages", "CageController"},
 };
 
 // Log lines of a call by name that reached nothing.
@@ -123,7 +115,7 @@ TEST(SceneBindings, EveryControlReachesAnOperation) {
                 for (const Binding& b : *list) {
                     ++checked;
                     const std::string fault = checkBinding(b);
-                    if (fault.empty() || expectedMissing(b.component)) continue;
+                    if (fault.empty()) continue;
                     ADD_FAILURE() << name << ": " << describeBinding(c->object(), b) << ": " << fault;
                 }
         }
@@ -142,7 +134,6 @@ TEST(SceneBindings, ReferencesSpokenToByNameHoldTheirComponent) {
                 const platform::FieldEntry* field = d->operationsFor(*c).field(r.field);
                 ASSERT_TRUE(field && field->object) << r.owner << "." << r.field << " is not published";
                 Object* held = field->object(*c);
-                if (expectedMissing(r.holds)) continue;
                 ASSERT_TRUE(held) << name << ": " << r.owner << "." << r.field << " is not set";
                 EXPECT_TRUE(held->getByClass(r.holds)) << name << ": " << r.owner << "." << r.field << " holds no "
                                                        << r.holds;
@@ -156,7 +147,7 @@ TEST(SceneBindings, StartingASceneCallsNothingThatIsMissing) {
             auto d = loaded(name, introSeen, 300);
             for (const auto& line : d->log().lines())
                 for (std::string_view missed : kMissedCalls)
-                    if (line.text.find(missed) != std::string::npos && !expectedMissing(line.text))
+                    if (line.text.find(missed) != std::string::npos)
                         ADD_FAILURE() << name << (introSeen ? "" : " (first visit)") << ": " << line.text;
         }
 }

@@ -213,7 +213,8 @@ struct FlyOver : ::testing::Test {
         d->catalog().add("Main1", [](platform::Scene& scene) {
             Object& ui = scene.create("Transitions");
             auto& transition = ui.add<game::GUITransition>();
-            for (auto [name, group] : {std::pair{"hud", 1}, {"story", 5}, {"skip", 6}}) {
+            for (auto [name, group] :
+                 {std::pair{"hud", 1}, {"story", game::kFlyOverStoryGroup}, {"skip", game::kFlyOverSkipGroup}}) {
                 auto& panel = scene.create(name, &ui).add<platform::PanelAnimation>();
                 panel.setOut();
                 transition.group(group).emplace_back(&panel);
@@ -396,6 +397,9 @@ TEST(WorldFlyOver, FirstArrivalTellsTheStoryUntilSkipped) {
     EXPECT_EQ(scene.findIncludingInactive("storyLabel")->get<Label>()->text, "Welcome to Zevi Zureza!");
     EXPECT_TRUE(scene.findIncludingInactive("flyOverPanel")->activeInHierarchy());
     EXPECT_FALSE(scene.findIncludingInactive("HudPanel")->activeSelf());
+    // The story's panel comes in alone: the player list's biography stays out.
+    EXPECT_TRUE(scene.findIncludingInactive("flyOverPanel")->get<platform::PanelAnimation>()->isIn());
+    EXPECT_FALSE(scene.findIncludingInactive("bioPanel")->get<platform::PanelAnimation>()->isIn());
     ASSERT_EQ(scene.findAllWithTag("Player").size(), 1u);
     EXPECT_EQ(scene.findWithTag("Joystick"), nullptr);
     runFor(*d, 4.6);
