@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ranges>
 #include <set>
 
 #include "fernwild/published_fields.h"
@@ -198,7 +199,11 @@ void drawButtonText(CellGrid& grid, const CellRect& area, const std::string& key
         lines.push_back(bare);
         underlineKey = !key.empty();
     } else {
-        lines = wrapText(whole, inner);
+        // Without the margin when a word would otherwise break.
+        bool longWord = false;
+        for (const auto& word : whole | std::views::split(U' '))
+            longWord = longWord || static_cast<int>(std::ranges::distance(word)) > inner;
+        lines = wrapText(whole, longWord ? area.width : inner);
         if (static_cast<int>(lines.size()) > area.height) lines.resize(static_cast<std::size_t>(area.height));
     }
     const int top = area.y + std::max(0, (area.height - static_cast<int>(lines.size())) / 2);
@@ -395,29 +400,31 @@ void SceneRenderer::drawGoalPointer(Pass& pass) {
     std::string text = std::to_string(metres) + " m";
     if (!goal->count.empty()) text += " " + goal->count;
     constexpr Style kPointerStyle{Hue::Yellow, Hue::Default, static_cast<std::uint8_t>(kBold | kReverse)};
-    if (std::abs(col) <= rx && std::abs(row) <= ry) {
-        // In sight: the goal itself stands out, with how far it is beside it.
-        auto [gc, gr] = view.toCell(goal->position);
-        const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
-        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
-        std::u32string tag = U" " + decodeUtf8(text) + U" ";
-        const int x = gc + 2 + static_cast<int>(tag.size()) <= grid.width() ? gc + 2 : gc - 1 - static_cast<int>(tag.size());
-        for (std::size_t i = 0; i < tag.size(); ++i) grid.put(x + static_cast<int>(i), gr, tag[i], {Hue::Yellow, Hue::Default, kBold});
-        return;
-    }
-    // Out of sight: an arrow on the ring, in the goal's direction (8 ways).
-    const float scale = std::min(col != 0 ? rx / std::abs(col) : 1e9f, row != 0 ? ry / std::abs(row) : 1e9f);
-    const int ac = static_cast<int>(std::lround(cx + col * scale)), ar = static_cast<int>(std::lround(cy + row * scale));
     const float heading = std::atan2(dx, dz) * platform::kRad2Deg;
     const int sector = ((static_cast<int>(std::lround(heading / 45.0f)) % 8) + 8) % 8;
     constexpr std::array<std::string_view, 8> kArrows{"^", "^>", ">", "v>", "v", "<v", "<", "<^"};
     const std::string arrow(kArrows[static_cast<std::size_t>(sector)]);
     // The words go on the side towards the middle, so they stay on the map.
     const bool textLeft = col > 0;
-    std::u32string shown = decodeUtf8(textLeft ? " " + text + " " + arrow + " " : " " + arrow + " " + text + " ");
-    const int arrowAt = textLeft ? static_cast<int>(shown.size()) - 1 - static_cast<int>(arrow.size()) : 1;
-    int x = ac - arrowAt;
-    x = std::clamp(x, 0, std::max(0, grid.width() - static_cast<int>(shown.size())));
+    const std::u32string shown = decodeUtf8(textLeft ? " " + text + " " + arrow + " " : " " + arrow + " " + text + " ");
+    const int length = static_cast<int>(shown.size());
+    int x = 0, ar = 0;
+    if (std::abs(col) <= rx && std::abs(row) <= ry) {
+        // In sight: the goal itself stands out, with the arrow and how far it is beside it.
+        auto [gc, gr] = view.toCell(goal->position);
+        const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
+        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
+        x = textLeft ? gc - 1 - length : gc + 2;
+        ar = gr;
+    } else {
+        // Out of sight: on the ring, in the goal's direction.
+        const float scale = std::min(col != 0 ? rx / std::abs(col) : 1e9f, row != 0 ? ry / std::abs(row) : 1e9f);
+        const int ac = static_cast<int>(std::lround(cx + col * scale));
+        ar = static_cast<int>(std::lround(cy + row * scale));
+        const int arrowAt = textLeft ? length - 1 - static_cast<int>(arrow.size()) : 1;
+        x = ac - arrowAt;
+    }
+    x = std::clamp(x, 0, std::max(0, grid.width() - length));
     for (std::size_t i = 0; i < shown.size(); ++i) grid.put(x + static_cast<int>(i), ar, shown[i], kPointerStyle);
 }
 
@@ -499,6 +506,11 @@ void SceneRenderer::drawWorld(Pass& pass) {
         if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
         if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
         const WorldHint* hint = hintFor(o->tag(), o->name());
+        if (hint && hint->character) {
+            auto [col, row] = view.toCell(o->position());
+            grid.put(col, row, hint->glyph, hint->style);
+            continue;
+        }
         bool solidDrawn = false, trigger = false;
         for (auto* collider : o->getAll<platform::Collider>()) {
             if (!collider->enabled()) continue;
@@ -746,11 +758,12 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name, unless a number beside it
-                // already says it in words.
-                if (image->sprite.empty() || namedPictures.count(image)) continue;
+                // An icon: the first letters of its picture's name in round brackets (square ones
+                // are keys), unless a number beside it already says it in words. One too narrow
+                // for a word would show a lone letter that reads as a key: it is left out.
+                if (image->sprite.empty() || namedPictures.count(image) || area.width < 4) continue;
                 std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
+                std::u32string icon = U"(" + name.substr(0, static_cast<std::size_t>(area.width - 2)) + U")";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.

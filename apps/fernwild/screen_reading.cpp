@@ -22,8 +22,7 @@ bool onCanvas(const platform::Rect& r) {
 
 bool panelsInPlace(const platform::Object& object) {
     for (const platform::Object* o = &object; o; o = o->parent())
-        if (auto* panel = o->get<platform::PanelAnimation>(); panel && panel->state() != platform::PanelState::In)
-            return false;
+        if (auto* panel = o->get<platform::PanelAnimation>(); panel && !panel->isIn()) return false;
     return true;
 }
 

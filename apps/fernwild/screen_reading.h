@@ -21,8 +21,8 @@ platform::Object* openDialogPanel(platform::Device& device);
 
 // A rectangle with some part on the 1280 x 720 canvas.
 bool onCanvas(const platform::Rect& rect);
-// Whether a widget on screen takes touches: every panel above it is in place (not moving in or
-// out). A widget of a panel on its way takes none.
+// Whether a widget on screen takes touches: every panel above it is in place or coming in. A
+// widget of a panel on its way out takes none.
 bool panelsInPlace(const platform::Object& object);
 // How opaque a widget is, with the fading of its object.
 float widgetOpacity(const platform::Object& object, float own);

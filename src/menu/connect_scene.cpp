@@ -266,12 +266,14 @@ void buildConnect(Scene& scene) {
     label(scene, "LockLabel", &lockPanel, {490, 400, 300, 36}, "Locked", 24, kChooserDepth + 1);
     Object& shopPanel = scene.create("shopPanel", &lockPanel);
     Object& buyPanel = scene.create("buyPanel", &shopPanel);
-    addWidget<Image>(scene.create("buyBackground", &buyPanel), {470, 240, 340, 150}, kChooserDepth).sprite = "price tag";
-    Label& price = label(scene, "priceLabel", &buyPanel, {490, 350, 150, 36}, "", 26, kChooserDepth + 2);
-    Button& buy = button(scene, "buyButton", &buyPanel, {490, 290, 300, 50}, "Unlock", kChooserDepth + 1);
-    addWidget<Image>(scene.create("buyFrame", &buyPanel), {490, 290, 300, 50}, kChooserDepth).sprite = "frame";
-    label(scene, "buyHint", &buyPanel, {490, 250, 300, 30}, "Tap Unlock to buy", 16, kChooserDepth + 1);
-    addWidget<Image>(scene.create("buyShine", &buyPanel), {760, 350, 30, 30}, kChooserDepth + 2).sprite = "shine";
+    addWidget<Image>(scene.create("buyBackground", &buyPanel), {470, 240, 340, 150}, kChooserDepth).sprite = "panel";
+    // The price stands alone in its tag: the currency beside it is the lock panel's price group.
+    Object& priceTag = scene.create("priceTag", &buyPanel);
+    Label& price = label(scene, "priceLabel", &priceTag, {490, 350, 150, 36}, "", 26, kChooserDepth + 2);
+    Button& buy = button(scene, "buyButton", &buyPanel, {490, 295, 300, 50}, "Unlock", kChooserDepth + 1);
+    addWidget<Image>(scene.create("buyFrame", &buyPanel), {490, 295, 300, 50}, kChooserDepth).sprite = "frame";
+    label(scene, "buyHint", &buyPanel, {490, 267, 300, 24}, "Tap Unlock to buy", 16, kChooserDepth + 1);
+    label(scene, "buyNote", &buyPanel, {490, 243, 300, 22}, "Yours to keep!", 16, kChooserDepth + 1);
     Object& trailerPanel = scene.create("trailerPanel", &shopPanel);
     label(scene, "trailerHint", &trailerPanel, {440, 350, 400, 36}, kTrailerHint, 20, kChooserDepth + 1);
     Button& trailer = button(scene, "trailerButton", &trailerPanel, {490, 290, 300, 50}, "Watch Trailer", kChooserDepth + 1);

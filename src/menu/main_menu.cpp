@@ -7,10 +7,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -33,6 +33,7 @@ constexpr std::string_view kFollowSubtitle = "Unlock Grey Dilo";
 constexpr std::string_view kFollowBody =
     "Visit any of our social media pages and follow us to unlock the Grey Dilo for free!";
 
+constexpr std::string_view kShopBuyScreenClass = "BuyHorses";
 constexpr std::int32_t kLockedIcon = 1;
 constexpr std::int32_t kFollowIcon = 3;
 
@@ -379,6 +380,11 @@ void MenuController::CheckLocksForce() {
     const std::int32_t level = huntLevel();
     profile.setInt("CurrentLevel", level);
     setText(huntLevelLabel, std::string(kHuntLevelPrefix) + std::to_string(level));
+}
+
+void MenuController::chooseSoon(BreedId breed) {
+    // By name and a moment later: the choice runs after the purchase that asked for it.
+    invoke(chooserId(breed), 0.0f);
 }
 
 // --- helpers -----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "world/avatar_parts.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -43,7 +44,7 @@ void showEffect(const Object& self, const std::vector<Ref<Object>>& effects, std
 }
 
 // Finds the mission controller and listens to its remove-all notification while the object exists.
-Ref<QuestController> joinMission(platform::Component& self, ConnectionList& removal, std::function<void()> handler) {
+Ref<QuestController> joinMission(platform::Component& self, platform::ConnectionList& removal, std::function<void()> handler) {
     QuestController* controller = missionControllerFor(self.object());
     if (!controller) {
         self.device().log().warning(self.object().name() + ": no mission controller in the scene.");

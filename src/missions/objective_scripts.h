@@ -18,7 +18,7 @@
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
-#include "world/avatar_links.h"
+#include "platform/engine/signal.h"
 
 namespace fw::game {
 
@@ -63,7 +63,7 @@ public:
     void joinSocialMission(SocialQuests& quests);
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A small dinosaur running to its goal; touching it chases it off, letting it arrive is an escape.
@@ -84,7 +84,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
     bool gone_ = false;  // chased or escaped: it counts no more
 };
 
@@ -103,7 +103,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A checkpoint of a trail: counts once, while its marker (child 0 of its child 0) still shows.
@@ -119,7 +119,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A jump obstacle of a trail: solid for an avatar that is not jumping; a jump over it counts once
@@ -143,7 +143,7 @@ public:
 
 private:
     platform::Sequence StaySolid();
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A barrier only a jumping avatar gets past. It reports nothing.

@@ -24,6 +24,7 @@
 #include "platform/engine/ui.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
+#include "world/mission_link.h"
 
 namespace fw::game {
 
@@ -56,7 +57,7 @@ private:
 
 class QuestObjectives;
 
-class QuestController : public platform::Behaviour<QuestController> {
+class QuestController : public platform::Behaviour<QuestController>, public MissionLink {
 public:
     FW_COMPONENT(QuestController)
     static void describe(platform::Operations<QuestController>& ops);
@@ -159,6 +160,11 @@ public:
     void OutAll();
     void InAll();
     void DeactivateFindImages();
+
+    // What the world asks of the missions.
+    bool missionRunning() const override { return missionActive; }
+    std::int32_t runningMissionKind() const override { return missionKind; }
+    void closeFindPictures() override { DeactivateFindImages(); }
     void SkipTo();
     // Fires the remove-all notification.
     void FireRemoveAllObjects();

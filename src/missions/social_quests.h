@@ -106,7 +106,7 @@ private:
 
     platform::Ref<platform::Object> area_;
     std::vector<platform::Ref<platform::Object>> hidden_;
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 }  // namespace fw::game

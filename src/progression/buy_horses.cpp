@@ -146,17 +146,16 @@ void BuyHorses::BuyHorseFunction(std::int32_t breed) {
     profile.setInt(walletKey, balance - price);
     profile.setInt(breedUnlockKey(breed), 1);
 
-    platform::Component* menuController = chooser();
+    ShopChooser* menuController = chooser();
     // A moment later, as the chooser's own button would: the menu then shows the animal unlocked.
-    if (menuController) menuController->invoke(chooserId(breed), 0.0f);
+    if (menuController) menuController->chooseSoon(breed);
     UpdateHorseBuy();
     if (analyticsLogger) analyticsLogger->sendMessage(kHorseBuyLog, {Value(rescueId(breed))});
     else d.log().warning("BuyHorses: no analytics logger in the scene; the purchase is not recorded.");
 
     if (menuController) {
-        if (const platform::FieldEntry* field = menuController->operations().field("lockPanel"); field && field->object)
-            if (platform::Object* lock = field->object(*menuController)) lock->setActive(false);
-        menuController->call("UpdateHorseshoesChangeScreen");
+        if (platform::Object* lock = menuController->lockPanelObject()) lock->setActive(false);
+        menuController->UpdateHorseshoesChangeScreen();
     }
     platform::Component* cages = cageDisplay ? cageDisplay->getByClass("CageMenu") : nullptr;
     if (cages) cages->call("OpenCage");
@@ -182,10 +181,9 @@ void BuyHorses::NotEnough() {
     // The chooser shows the page of the currency its lock panel asked for; its lock check first
     // falls back to the first breed, which is still the only one open.
     platform::Object* lock = nullptr;
-    if (platform::Component* menuController = chooser()) {
-        menuController->call("CheckLocksForce");
-        if (const platform::FieldEntry* field = menuController->operations().field("lockPanel"); field && field->object)
-            lock = field->object(*menuController);
+    if (ShopChooser* menuController = chooser()) {
+        menuController->CheckLocksForce();
+        lock = menuController->lockPanelObject();
     }
     if (!walletScreen) return;
     if (childShown(lock, kCoinGroup)) walletScreen->SelectHorseshoes();
@@ -213,9 +211,9 @@ std::int32_t BuyHorses::priceOf(BreedId breed) const {
     return prices[static_cast<std::size_t>(breed - 1)];
 }
 
-platform::Component* BuyHorses::chooser() const {
-    platform::Component* c = menu ? menu->getByClass("MenuController") : nullptr;
-    if (!c) device().log().warning("BuyHorses: no MenuController in the scene.");
+ShopChooser* BuyHorses::chooser() const {
+    ShopChooser* c = menu ? menu->get<ShopChooser>() : nullptr;
+    if (!c) device().log().warning("BuyHorses: no animal chooser in the scene.");
     return c;
 }
 

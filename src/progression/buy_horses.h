@@ -17,6 +17,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
 #include "progression/buy_horseshoes.h"
+#include "progression/shop_chooser.h"
 #include "world/breeds.h"
 
 namespace fw::game {
@@ -36,7 +37,7 @@ public:
 
     // --- scene references -------------------------------------------------------------------------
     platform::Ref<DialogBox> dialogBox;
-    // Carries the MenuController: the chooser whose choice this panel prices.
+    // Carries the chooser whose choice this panel prices (the menu's ShopChooser).
     platform::Ref<platform::Object> menu;
     platform::Ref<platform::Label> priceLabel;
     // Receives "HorseBuyLog".
@@ -76,7 +77,7 @@ public:
     std::int32_t priceOf(BreedId breed) const;
 
 private:
-    platform::Component* chooser() const;
+    ShopChooser* chooser() const;
 };
 
 // Records a purchase the shop reports: an achievement with the breed's content id.

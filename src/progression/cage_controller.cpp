@@ -81,7 +81,7 @@ void CageController::describe(platform::Operations<CageController>& ops) {
     ops.field("runPoints", &CageController::runPoints);
     ops.field("spawnedAnimals", &CageController::spawnedAnimals);
     ops.field("activeAnimal", &CageController::activeAnimal);
-    ops.field("activeCage", &CageController::activeCage);
+    ops.field("activeCage", &CageController::selectedCage);
     ops.field("rescueSound", &CageController::rescueSound);
     ops.field("missionController", &CageController::missionController);
     ops.field("worldSession", &CageController::worldSession);
@@ -177,28 +177,28 @@ void CageController::groupDisplay(char group, std::int32_t selected) {
         // check after the mission before it) has just replaced that cage's animal: follow it, so the
         // rescue and the feeding still have an animal to free and to feed.
         for (std::int32_t k = 1; k <= cagesInGroup(group); ++k)
-            if (activeCage && activeCage.get() == cageAt(cageSlot(group, k)) && spawnedAnimals[static_cast<std::size_t>(k - 1)])
+            if (selectedCage && selectedCage.get() == cageAt(cageSlot(group, k)) && spawnedAnimals[static_cast<std::size_t>(k - 1)])
                 activeAnimal = spawnedAnimals[static_cast<std::size_t>(k - 1)];
         return;
     }
     if (profile.getInt(rescueKey(group, selected)) == 1) {
         // A rescued cage has no animal left to free: nothing is selected, so no button comes to it.
         activeAnimal = {};
-        activeCage = {};
+        selectedCage = {};
         return;
     }
     activeAnimal = spawnedAnimals[static_cast<std::size_t>(selected - 1)];
-    activeCage = Ref<Object>(cageAt(slot));
-    setCollider(activeCage.get(), true);
+    selectedCage = Ref<Object>(cageAt(slot));
+    setCollider(selectedCage.get(), true);
 }
 
 void CageController::RescuePressed() {
-    if (!activeCage) {
+    if (!selectedCage) {
         device().log().warning("CageController: no cage is selected, nothing to open.");
         return;
     }
-    if (auto* opening = activeCage->get<platform::Animation>()) opening->play(opening->defaultClip);
-    setCollider(activeCage.get(), false);
+    if (auto* opening = selectedCage->get<platform::Animation>()) opening->play(opening->defaultClip);
+    setCollider(selectedCage.get(), false);
     invoke("RescuePressedDelay", kCageOpenDelay);
     if (rescueSound) rescueSound->play();
     if (worldSession) worldSession->rescueStarted = true;

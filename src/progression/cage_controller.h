@@ -14,6 +14,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "world/cage_link.h"
 
 namespace fw::game {
 
@@ -44,7 +45,7 @@ struct CagedAnimalRun {
 };
 CagedAnimalRun cagedAnimalRun(std::string_view objectName);
 
-class CageController : public platform::Behaviour<CageController> {
+class CageController : public platform::Behaviour<CageController>, public CageLink {
 public:
     FW_COMPONENT(CageController)
     static void describe(platform::Operations<CageController>& ops);
@@ -55,12 +56,16 @@ public:
     std::vector<platform::Ref<platform::Object>> runPoints;        // groups A, B, C
     std::vector<platform::Ref<platform::Object>> spawnedAnimals;   // 13 places, filled by the displays
     platform::Ref<platform::Object> activeAnimal;
-    platform::Ref<platform::Object> activeCage;
+    // Published as "activeCage"; the member has another name only because the guidance's question
+    // of the same name (activeCage()) answers with it.
+    platform::Ref<platform::Object> selectedCage;
     platform::Ref<platform::AudioSource> rescueSound;
     platform::Ref<QuestController> missionController;
     platform::Ref<GameManager> worldSession;
 
     void awake() override;
+
+    platform::Object* activeCage() const override { return selectedCage.get(); }
 
     // --- operations -----------------------------------------------------------------------------------
     void CheckLevel(std::int32_t cage);

@@ -6,7 +6,7 @@
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "profile/profile_keys.h"
-#include "world/avatar_links.h"
+#include "world/avatar_parts.h"
 #include "world/avatar_network.h"
 #include "world/movement_modes.h"
 

@@ -14,10 +14,10 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
 #include "platform/room/room_client.h"
 #include "social/random_lists.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -69,7 +69,7 @@ private:
     void subscribe();
     void fail(const std::string& logLine);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 class Respawn : public platform::Behaviour<Respawn> {
@@ -98,7 +98,7 @@ private:
     void lobbyReached();
     void retry(const std::string& logLine, std::string_view scene);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 // The scale a menu model's copy takes by its object name, or none to keep its own.

@@ -11,6 +11,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
+#include "social/bio_controller.h"
 #include "social/chat.h"
 #include "social/full_name.h"
 #include "social/player_list.h"
@@ -39,7 +40,7 @@ constexpr Rect kListButtonRect{20, 290, 130, 44};
 constexpr Rect kSocialButtonRect{160, 290, 130, 44};
 constexpr Rect kNotificationRect{20, 340, 270, 40};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
-constexpr Rect kEntrySize{0, 0, 310, 40};
+constexpr Rect kEntrySize{0, 0, 320, 40};
 
 std::string text(std::string_view s) { return std::string(s); }
 
@@ -91,10 +92,10 @@ Object& entryTemplate(Scene& scene, std::string name, Object* holder, std::vecto
     if (rootButton) game::addWidget<Button>(entry, kEntrySize, kDepth);
     else game::addWidget<Image>(entry, kEntrySize, kDepth).sprite = "entry";
     game::buildImage(scene, "Frame", &entry, kEntrySize, "frame", kDepth);
-    Label& nameLabel = label(scene, "LabelName", &entry, {0, 0, 120, 36}, "", 20, kDepth + 1);
+    Label& nameLabel = label(scene, "LabelName", &entry, {0, 0, 100, 36}, "", 20, kDepth + 1);
     nameLabel.object().add<game::FullName>();
-    label(scene, "LevelLabel", &entry, {120, 0, 60, 36}, "", 16, kDepth + 1);
-    float x = 185;
+    label(scene, "LevelLabel", &entry, {100, 0, 85, 36}, "", 16, kDepth + 1);
+    float x = 190;
     for (const EntryButton& b : buttons) {
         Button& button = game::buildButton(scene, text(b.name), &entry, {x, 0, 60, 36}, b.caption, kDepth + 1);
         x += 65;
@@ -170,12 +171,12 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.notificationPanel = &notice;
 
     Object& playersPanel = panel(scene, "playerListPanel", w.uiRoot, *transition, 2);
-    label(scene, "PlayersHeading", &playersPanel, {150, 590, 310, 36}, "Players", 26);
-    label(scene, "FriendsHeading", &playersPanel, {475, 590, 310, 36}, "Friends", 26);
-    label(scene, "RequestsHeading", &playersPanel, {800, 590, 310, 36}, "Requests", 26);
-    list.playerGrid = grid(scene, "playerGrid", &playersPanel, {150, 140, 310, 440}).ref();
-    list.friendGrid = grid(scene, "friendGrid", &playersPanel, {475, 140, 310, 440}).ref();
-    list.requestGrid = grid(scene, "requestGrid", &playersPanel, {800, 140, 310, 440}).ref();
+    label(scene, "PlayersHeading", &playersPanel, {150, 590, 320, 36}, "Players", 26);
+    label(scene, "FriendsHeading", &playersPanel, {480, 590, 320, 36}, "Friends", 26);
+    label(scene, "RequestsHeading", &playersPanel, {810, 590, 320, 36}, "Requests", 26);
+    list.playerGrid = grid(scene, "playerGrid", &playersPanel, {150, 140, 320, 440}).ref();
+    list.friendGrid = grid(scene, "friendGrid", &playersPanel, {480, 140, 320, 440}).ref();
+    list.requestGrid = grid(scene, "requestGrid", &playersPanel, {810, 140, 320, 440}).ref();
     button(scene, "exitPlayListButton", &playersPanel, {560, 90, 160, 44}, "Close").bind(w.manager->ref(), "PlayerList", "ExitPlayList");
 
     // The player entry's child 3 is its add-friend button.
@@ -206,6 +207,49 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.bioLabel = &bio;
     button(scene, "backToPlayListButton", &bioPanel, {560, 90, 160, 44}, "Back").bind(w.manager->ref(), "PlayerList", "BackToPlayList");
 
+    // --- the editor of the player's own animal biography, opened from the player list ---
+    Object& editor = scene.create("bioEditorPanel", w.uiRoot);
+    game::addWidget<Image>(editor, kPanelRect, kDepth + 9).sprite = "panel";
+    auto& editorPanel = editor.add<PanelAnimation>();
+    editorPanel.setOut();
+    auto& editorBio = editor.add<game::BioController>();
+    struct Row {
+        std::string_view caption;
+        game::BioController::Choices* choices;
+        std::vector<std::string> entries;
+        std::string_view next;
+        std::string_view previous;
+    };
+    const Row rows[] = {
+        {"Gender", &editorBio.genders, {"Female", "Male"}, "NextGender", {}},
+        {"Herd", &editorBio.herds, {"None", "Forest Herd", "River Herd", "Mountain Herd"}, "NextHerd", {}},
+        {"Home", &editorBio.homes, {"The Jungle", "Old Beach", "First Shelter", "Arctic Land", "Rocky Land"}, "NextHome", {}},
+        {"Personality", &editorBio.personalities, {"Brave", "Shy", "Playful", "Curious", "Calm"}, "NextPersonality", {}},
+        {"Favourite Food", &editorBio.foods, {"Ferns", "Coconuts", "Berries", "Fish", "Leaves"}, "NextFood", {}},
+        {"Favourite Activity", &editorBio.activities, {"Exploring", "Hunting", "Swimming", "Racing", "Resting"}, "NextActivity", {}},
+        {"Mother", &editorBio.mothers, {}, "NextMother", "PrevMother"},
+        {"Father", &editorBio.fathers, {}, "NextFather", "PrevFather"},
+        {"Brother", &editorBio.brothers, {}, "NextBrother", "PrevBrother"},
+        {"Sister", &editorBio.sisters, {}, "NextSister", "PrevSister"},
+        {"Son", &editorBio.sons, {}, "NextSon", "PrevSon"},
+        {"Daughter", &editorBio.daughters, {}, "NextDaughter", "PrevDaughter"},
+    };
+    float y = 590;
+    for (const Row& row : rows) {
+        label(scene, text(row.caption) + "Caption", &editor, {180, y, 260, 34}, row.caption, 20, kDepth + 10);
+        row.choices->entries = row.entries;
+        row.choices->label = &label(scene, text(row.next) + "Label", &editor, {450, y, 300, 34},
+                                    row.entries.empty() ? std::string_view{} : std::string_view(row.entries.front()), 20, kDepth + 10);
+        if (!row.previous.empty())
+            button(scene, text(row.previous) + "Button", &editor, {760, y, 60, 34}, "<", kDepth + 10)
+                .bind(editor.ref(), "BioController", text(row.previous));
+        button(scene, text(row.next) + "Button", &editor, {830, y, 60, 34}, ">", kDepth + 10)
+            .bind(editor.ref(), "BioController", text(row.next));
+        y -= 38;
+    }
+    button(scene, "bioEditorCloseButton", &editor, {1000, 100, 120, 44}, "Close", kDepth + 10).bind(editor.ref(), "PanelAnimation", "PlayOut");
+    button(scene, "bioEditorButton", &playersPanel, {960, 90, 160, 44}, "My Bio").bind(editor.ref(), "PanelAnimation", "PlayIn");
+
     // --- missions with a friend: a scene view of their own ---
     Object& socialObject = scene.create("SocialQuests", nullptr);
     socialObject.add<NetworkView>().assign(game::kSocialQuestsView, kNoActor, false);
@@ -226,7 +270,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     social.listPanelAnimation = socialPanel.get<PanelAnimation>();
     social.hintLabel = &label(scene, "hintLabel", &socialPanel, {340, 590, 600, 36}, "", 26);
     social.selectionLabel = &label(scene, "selectionLabel", &socialPanel, {340, 550, 600, 32}, "", 22);
-    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {485, 200, 310, 340}).ref();
+    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {480, 200, 320, 340}).ref();
     button(scene, "questTogetherButton", &socialPanel, {340, 140, 180, 44}, "Together").bind(socialObject.ref(), "SocialQuests", "QuestTogether");
     button(scene, "questAgainstButton", &socialPanel, {550, 140, 180, 44}, "Against").bind(socialObject.ref(), "SocialQuests", "QuestAgainst");
     button(scene, "exitSocialListButton", &socialPanel, {760, 140, 180, 44}, "Close").bind(socialObject.ref(), "SocialQuests", "ExitPlayList");

@@ -100,8 +100,10 @@ void Chat::start() {
     if (chatPanel) chatPanel->setOut();
 
     if (!device().state<GameState>().OfflinePlay) {
-        if (Object* input = findTagged(object(), kChatInputTag)) chatInput = Ref<platform::TextInput>(input->get<platform::TextInput>());
-        if (Object* send = findTagged(object(), kSendButtonTag)) {
+        if (Object* input = platform::findTagged(object(), kChatInputTag)) chatInput = Ref<platform::TextInput>(input->get<platform::TextInput>());
+        // Enter in the box sends, as the send button does.
+        if (chatInput) chatInput->onSubmit.push_back({object().ref(), "Chat", "sendClicked", {}, false});
+        if (Object* send = platform::findTagged(object(), kSendButtonTag)) {
             sendButton = Ref<platform::Button>(send->get<platform::Button>());
             if (sendButton) sendButton->bind(object().ref(), "Chat", "sendClicked");
         }
@@ -202,6 +204,11 @@ void Chat::sendClicked() {
                            {platform::Value(outgoingText), platform::Value(me), platform::Value(currentPartner)},
                            kWorldManagerView, device().log());
         } else {
+            // The friend's number may have come (or changed, after a rejoin) since the conversation
+            // was chosen.
+            if (playerList)
+                if (const platform::ActorNumber known = playerList->friendActor(currentPartner); known != platform::kNoActor)
+                    privateActorNumber = known;
             if (privateActorNumber != platform::kNoActor)
                 sendRemoteCall(room, "SendChatMessagePrivate",
                                {platform::Value(outgoingText), platform::Value(me), platform::Value(currentPartner)},
@@ -282,7 +289,7 @@ void ChatTargetSelect::describe(platform::Operations<ChatTargetSelect>& ops) {
 }
 
 void ChatTargetSelect::OnClick() {
-    Object* holder = findTagged(object(), kWorldManagerTag);
+    Object* holder = platform::findTagged(object(), kWorldManagerTag);
     Chat* chat = holder ? holder->get<Chat>() : nullptr;
     if (!chat) return;
     Object* label = object().findChild(kLabelName);

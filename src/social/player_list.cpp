@@ -141,7 +141,7 @@ std::string entryName(const Object& from) {
 }
 
 PlayerList* playerListFor(const Object& self) {
-    Object* holder = findTagged(self, kWorldManagerTag);
+    Object* holder = platform::findTagged(self, kWorldManagerTag);
     return holder ? holder->get<PlayerList>() : nullptr;
 }
 
@@ -253,7 +253,7 @@ bool PlayerList::offline() { return device().state<GameState>().OfflinePlay || !
 std::string PlayerList::ownName() { return device().room().localPlayer().networkName; }
 
 const std::array<std::string, kSlotCount>& PlayerList::slotNames() const {
-    return const_cast<PlayerList*>(this)->device().state<PlayerSlots>().slotNames;
+    return device().state<PlayerSlots>().slotNames;
 }
 
 void PlayerList::start() {
@@ -264,8 +264,8 @@ void PlayerList::start() {
         return;
     }
     auto& room = device().room();
-    connections_.add(room.playerEnteredRoom.connect([this](const platform::RoomPlayer& p) { onPlayersChanged(true, p); }));
-    connections_.add(room.playerLeftRoom.connect([this](const platform::RoomPlayer& p) { onPlayersChanged(false, p); }));
+    connections_.add(room.playerEnteredRoom().connect([this](const platform::RoomPlayer& p) { onPlayersChanged(true, p); }));
+    connections_.add(room.playerLeftRoom().connect([this](const platform::RoomPlayer& p) { onPlayersChanged(false, p); }));
     if (!room.inRoom()) return;
     RefreshPlayerList();
     RestructureArrays();
@@ -287,13 +287,13 @@ void PlayerList::ShowListButton() {
 }
 
 bool PlayerList::inRoom(std::string_view name) const {
-    for (const auto& p : const_cast<PlayerList*>(this)->device().room().players())
+    for (const auto& p : device().room().players())
         if (p.networkName == name) return true;
     return false;
 }
 
 std::int32_t PlayerList::FindIndex(std::string_view name) const {
-    const auto& players = const_cast<PlayerList*>(this)->device().room().players();
+    const auto& players = device().room().players();
     for (std::size_t i = 0; i < players.size(); ++i)
         if (players[i].networkName == name) return static_cast<std::int32_t>(i + 1);
     return static_cast<std::int32_t>(players.size());
@@ -307,7 +307,7 @@ std::int32_t PlayerList::slotOf(std::string_view name) const {
 }
 
 std::string PlayerList::FindLevel(std::string_view name) const {
-    for (const auto& p : const_cast<PlayerList*>(this)->device().room().players()) {
+    for (const auto& p : device().room().players()) {
         if (p.networkName != name) continue;
         auto it = p.properties.find(std::string(kPlayerLevelProperty));
         if (it == p.properties.end() || it->second.type() != platform::ValueType::Int) return "?";
@@ -383,11 +383,11 @@ void PlayerList::RefreshPlayerList() {
             if (!name.empty()) addEntry(requestEntry, requestGrid, name, std::string(kLevelPrefix) + FindLevel(name));
     }
     if (over13) {
-        if (Object* everyone = addEntry(partnerEntry, partnerGrid, std::string(kIdentityLength, '0') + std::string(kEveryone), {}))
-            if (Object* label = everyone->findChild(kLabelName)) {
-                setLabel(label, std::string(kEveryone));
-                if (auto* full = label->get<FullName>()) full->fullName = std::string(kEveryone);
-            }
+        // The public conversation's entry: its label is the key itself, not a player's name.
+        if (Object* everyone = addEntry(partnerEntry, partnerGrid, std::string(kEveryone), {})) {
+            setLabel(everyone->findChild(kLabelName), std::string(kEveryone));
+            if (Object* marker = everyone->child(kLevelChild)) marker->setActive(false);
+        }
     }
     const bool nothingOpen = device().state<GameState>().OverlayState == Overlay::None;
     for (const auto& row : tables.friendTable) {

@@ -17,7 +17,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
 #include "platform/room/room_client.h"
-#include "world/avatar_links.h"
+#include "platform/engine/signal.h"
 
 namespace fw::game {
 
@@ -139,7 +139,7 @@ private:
                                const std::string& level);
     void transit(int from, int to);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 // Reads the network name of a list entry from the FullName on its "LabelName" child; `from` is the

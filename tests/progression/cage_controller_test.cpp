@@ -71,7 +71,7 @@ TEST(CageController, TheStageOfTheStoryChoosesTheGroup) {
         EXPECT_EQ(w.shownCages(), c.shown) << "mission " << c.mission;
         EXPECT_EQ(w.animals(), c.shown.size()) << "mission " << c.mission;
         // No cage mission: nothing is selected and no cage can be touched.
-        EXPECT_FALSE(w.cages().activeCage) << "mission " << c.mission;
+        EXPECT_FALSE(w.cages().activeCage()) << "mission " << c.mission;
         for (int slot : c.shown) EXPECT_FALSE(w.colliderOn(slot)) << slot;
     }
 }
@@ -83,7 +83,7 @@ TEST(CageController, BeforeTheIntroductionEveryCageStandsAndNoneIsSelected) {
         runFor(*w.device, 0.02);
         EXPECT_EQ(w.shownCages().size(), 13u) << selected;
         EXPECT_EQ(w.animals(), 13u) << selected;
-        EXPECT_FALSE(w.cages().activeCage) << selected;
+        EXPECT_FALSE(w.cages().activeCage()) << selected;
     }
     // The last intro cage's animal lies on its side; the others stand upright at their cages.
     const Object& last = *w.cages().spawnedAnimals[12];
@@ -104,12 +104,12 @@ TEST(CageController, RescuedCagesStayEmptyAndCannotBeSelected) {
     w.cages().CheckLevel(1);
     runFor(*w.device, 0.02);
     EXPECT_EQ(w.shownCages(), (std::vector<int>{1, 3}));
-    EXPECT_EQ(w.cages().activeCage.get(), &w.cage(1));
+    EXPECT_EQ(w.cages().activeCage(), &w.cage(1));
     EXPECT_TRUE(w.colliderOn(1));
     // Selecting the rescued cage selects nothing: there is no animal to free there.
     w.cages().CheckLevel(2);
     runFor(*w.device, 0.02);
-    EXPECT_FALSE(w.cages().activeCage);
+    EXPECT_FALSE(w.cages().activeCage());
     EXPECT_FALSE(w.cages().activeAnimal);
 }
 
@@ -120,7 +120,7 @@ TEST(CageController, SelectionWaitsWithItsRunSet) {
     ASSERT_TRUE(w.cages().activeAnimal);
     const Object& animal = *w.cages().activeAnimal;
     EXPECT_EQ(animal.name(), "CageObjectDilo(Clone)");
-    EXPECT_EQ(w.cages().activeCage.get(), &w.cage(2));
+    EXPECT_EQ(w.cages().activeCage(), &w.cage(2));
     EXPECT_TRUE(w.colliderOn(2));
     EXPECT_FALSE(w.colliderOn(1));
     const auto& agent = animal.get<platform::NavMeshAgent>()->agent;
@@ -132,10 +132,10 @@ TEST(CageController, SelectionWaitsWithItsRunSet) {
     // A number that names no cage of the group keeps the selection of before; a rebuild gives the
     // kept cage a new animal, and the selection follows it.
     w.cages().EnvCages1(7);
-    EXPECT_EQ(w.cages().activeCage.get(), &w.cage(2));
+    EXPECT_EQ(w.cages().activeCage(), &w.cage(2));
     w.cages().CheckLevel(0);
     runFor(*w.device, 0.02);
-    EXPECT_EQ(w.cages().activeCage.get(), &w.cage(2));
+    EXPECT_EQ(w.cages().activeCage(), &w.cage(2));
     ASSERT_TRUE(w.cages().activeAnimal);
     EXPECT_EQ(w.cages().activeAnimal->name(), "CageObjectDilo(Clone)");
     EXPECT_FALSE(w.colliderOn(2));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamekit/dialog_box.h"
@@ -319,7 +321,16 @@ INSTANTIATE_TEST_SUITE_P(ThreeLandsAndAnyOtherName, LandSign,
                                            SignCase{"Rocky Land", 15, 4, "400", "rock"},
                                            SignCase{"Erupting\nVolcano", 15, 4, "800", "volcano"},
                                            SignCase{"Erupting Volcano", 2, 2, "", ""},
-                                           SignCase{"", 2, 2, "", ""}));
+                                           SignCase{"", 2, 2, "", ""}),
+                         [](const auto& test) {
+                             // The sign's words; a sign on two lines is the land's own.
+                             std::string name;
+                             for (const char* c = test.param.sign; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             if (std::string_view(test.param.sign).find('\n') != std::string_view::npos)
+                                 name += "OnTwoLines";
+                             return name.empty() ? std::string("Unnamed") : name;
+                         });
 
 }  // namespace
 }  // namespace fw::game

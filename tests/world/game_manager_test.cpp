@@ -86,7 +86,7 @@ Guidance guidance(bool introSeen = true) {
         g.missions = &quest.add<QuestController>();
         manager.questController = quest.ref();
         Object& cages = scene.create("CageController");
-        cages.add<CageController>().activeCage = cage.ref();
+        cages.add<CageController>().selectedCage = cage.ref();
         manager.cageController = cages.ref();
 
         Object& avatar = scene.create("Avatar");
