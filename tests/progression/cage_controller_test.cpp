@@ -164,7 +164,7 @@ TEST(CageController, RescuesAreRememberedByGroupAndCage) {
 TEST(CageController, TheRescueOpensTheCageAndTheAnimalRunsOff) {
     World w(5);
     auto& missions = *w.device->activeScene()->findComponent<QuestController>();
-    missions.QuestDialog(kMainGiver);
+    missions.QuestDialog(kMainGiver.number);
     missions.BeginQuest();
     runFor(*w.device, 0.1);
     CageController& cages = w.cages();
