@@ -170,3 +170,24 @@ TEST(Fight, KickWhileNotHuntingSwitchesHuntingOnInstead) {
 
 }  // namespace
 }  // namespace fw::game
+
+namespace fw::game {
+namespace {
+
+TEST(Fight2, ExperienceIsEarnedOnlyFromAPlayerHitWithinThirtySecondsOncePerDeath) {
+    HuntWorld w;
+    Fight2& f = w.health();
+    EXPECT_FALSE(f.acceptExperienceFrom(2)) << "never hit";
+    f.noteHitOn(2);
+    f.noteHitOn(3);
+    EXPECT_TRUE(f.acceptExperienceFrom(2));
+    EXPECT_FALSE(f.acceptExperienceFrom(2)) << "the same death paid twice";
+    w.seconds(kExperienceWindowSeconds + 1);
+    EXPECT_FALSE(f.acceptExperienceFrom(3)) << "hit too long ago";
+    f.noteHitOn(2);
+    w.seconds(kExperienceWindowSeconds - 1);
+    EXPECT_TRUE(f.acceptExperienceFrom(2)) << "hit again for the next death";
+}
+
+}  // namespace
+}  // namespace fw::game

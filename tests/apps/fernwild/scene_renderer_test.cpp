@@ -291,3 +291,24 @@ TEST(Renderer, WrapsTextAtWordsAndBreaksOverlongWords) {
 
 }  // namespace
 }  // namespace fw::client
+
+namespace fw::client {
+namespace {
+
+// Another player's name or chat line may carry terminal controls: C0, DEL and C1 (as UTF-8, and
+// stray bytes) never reach the screen, whichever way the text is put there.
+TEST(CellGridText, NeverHoldsAControlCharacter) {
+    CellGrid grid;
+    grid.resize(40, 1);
+    grid.text(0, 0, "A\x1b[2J\x07" "B\xc2\x9b" "31m\x7f\xc2\x85" "C\x9b" "D", {});
+    grid.put(20, 0, U'\x1b', {});
+    grid.put(21, 0, char32_t{0x9B}, {});
+    for (int x = 0; x < 40; ++x) {
+        char32_t ch = grid.at(x, 0).ch;
+        EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) << "column " << x;
+    }
+    EXPECT_EQ(grid.row(0).substr(0, 10), "A [2J B 31");
+}
+
+}  // namespace
+}  // namespace fw::client

@@ -112,7 +112,7 @@ public:
 struct Node {
     Node(RoomDirectory& d, std::string id) : core({}, out), cluster(d, {id, id + ":40700", kTtl, 1000ms}, core) {}
     ConnectionId player(const std::string& name) {
-        ConnectionId c = core.open();
+        ConnectionId c = *core.open();
         core.receive(c, wire::Hello{"v1.0", name, true}, 0);
         return c;
     }
