@@ -78,6 +78,8 @@ const NodeRecord* ClusterNode::other(const std::string& id) const {
 }
 
 RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int load) {
+    // While the directory is out, players' requests do not wait on it: only the renewal tries it.
+    if (!healthy_) return {Decision::Kind::Failed, "", "the directory is unreachable"};
     auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
     if (best && best->id != options_.id) {
         // Until the next renewal says otherwise, count the player who is on the way: a burst of
@@ -92,6 +94,7 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
 }
 
 std::optional<std::string> ClusterNode::locate(const std::string& room) {
+    if (!healthy_) return std::nullopt;
     auto held = directory_.holder(room);
     if (!noteHealth(held.ok(), held.ok() ? "" : held.error()) || !*held) return std::nullopt;
     if (**held == options_.id) return std::nullopt;

@@ -6,7 +6,9 @@
 //
 // The server runs on its own: when the directory cannot be reached, the node keeps its rooms and
 // players, lists only what it last heard of the others, and refuses new rooms (their names cannot
-// be claimed) until the directory answers again, when it republishes everything it holds.
+// be claimed) until the directory answers again, when it republishes everything it holds. The
+// directory is called from the server's loop: while it is out, only the renewal (once a period)
+// tries it, so players' requests never wait on it.
 
 #include <chrono>
 #include <cstdint>

@@ -17,7 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +157,7 @@ struct Player {
     explicit Player(std::uint16_t homePort) : client(NetClientOptions{"127.0.0.1", homePort, 2000}), rec(client) {}
     NetRoomClient client;
     testing::RoomRecorder rec;
+    std::vector<Connection> listeners;
     bool listed(const std::string& room) const {
         for (auto& r : client.rooms())
             if (r.name == room) return true;
@@ -235,6 +239,45 @@ TEST_F(Cluster, ARoomOnOneNodeIsListedAndJoinedFromAnotherAndNewRoomsGoToTheEmpt
     ASSERT_TRUE(pumpUntil([&] { return pip.client.state() == ClientState::InRoom; }));
     EXPECT_EQ(b.server->core().playersIn("Sky DINO"), 1);
     EXPECT_EQ(a.server->core().playersIn("Sky DINO"), std::nullopt);
+}
+
+// Quick play as the game does it: join any open room, and make one when there is none. Rooms of two
+// over three nodes, six players, two on each node's address, all at once.
+TEST_F(Cluster, QuickPlayFillsRoomsAcrossThreeNodesWithoutSplittingOne) {
+    Node* n[] = {&addNode("a"), &addNode("b"), &addNode("c")};
+    std::vector<Player*> all;
+    for (int i = 0; i < 6; ++i) {
+        Player& p = addPlayer(*n[i % 3]);
+        std::string name = "00000000000" + std::to_string(i + 1) + "Dino";
+        p.client.connect("v1.0", name);
+        p.listeners.push_back(p.client.joinRandomFailed().connect([&p, name](const std::string&) {
+            p.client.createRoom("Room " + name, RoomOptions{2, true, true});
+        }));
+        all.push_back(&p);
+    }
+    auto allIn = [&](ClientState s) {
+        return std::all_of(all.begin(), all.end(), [&](Player* p) { return p->client.state() == s; });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return allIn(ClientState::InLobby); }));
+    ASSERT_TRUE(pumpUntil([&] { return n[0]->cluster->others().size() == 2 && n[2]->cluster->others().size() == 2; }));
+    for (Player* p : all) p->client.joinRandomRoom();
+    ASSERT_TRUE(pumpUntil([&] { return allIn(ClientState::InRoom); }));
+
+    std::map<std::string, int> holders;  // room name: nodes holding a room of that name
+    std::set<std::string> nodesUsed;
+    int seated = 0;
+    for (auto* node : n)
+        for (auto& r : node->server->core().rooms()) {
+            ++holders[r.name];
+            EXPECT_LE(r.players, 2) << r.name;
+            seated += r.players;
+            nodesUsed.insert(node->cluster->options().id);
+        }
+    EXPECT_EQ(seated, 6);
+    for (auto& [room, count] : holders) EXPECT_EQ(count, 1) << room << " exists on several nodes";
+    EXPECT_GE(holders.size(), 3u);
+    EXPECT_GE(nodesUsed.size(), 2u) << "every room was made on one node";
+    for (Player* p : all) EXPECT_FALSE(p->rec.saw("disconnected"));
 }
 
 TEST_F(Cluster, NodesPublishAgainAfterRedisRestarts) {
