@@ -1,7 +1,7 @@
 // Onboarding: the age band, the generated and typed names with their checks, the greeting and the
 // hand-over to quick play; the first-arrival fly-over; the first-pass hints, fun facts and dots.
 
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // or typed and passed through the language filter), greets them and hands over to quick play.
 // `FlyOverCamera` tells the island's story on the first arrival in the world; `FirstPass` hides the
 // first-pass hints once they are no longer needed; `FunFacts` and `DotDotDot` liven up the waits.
-// Beside the scenes, like quick play, for the social folder's name lists and language filter.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +15,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
-#include "scenes/quick_play.h"
+#include "intro/quick_play.h"
 #include "social/random_lists.h"
 
 namespace fw::game {
