@@ -50,9 +50,7 @@ void dialogLike(Scene& scene) {
     addLabel(scene, "Behind", {0, 300, 400, 60}, "Under the dialog");
     Object& dialog = scene.create("Dialog");
     Object& panel = scene.create("DialogPanel", &dialog);
-    auto& box = dialog.add<testing::DialogBox>();
-    box.isOpen = true;
-    box.dialogPanel = panel.ref();
+    testing::openDialog(dialog, panel);
     auto& background = panel.add<Image>();
     background.rect = {240, 180, 800, 420};
     background.sprite = "PanelBackground";
