@@ -5,7 +5,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 
 namespace fw::client {
 namespace {

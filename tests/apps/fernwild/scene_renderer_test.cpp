@@ -9,7 +9,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"

@@ -10,7 +10,7 @@
 
 #include "gamekit/dialog_box.h"
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "scenes/intro/intro_test_support.h"
