@@ -53,6 +53,8 @@ private:
     platform::Signal<> signal_;
 };
 
+class QuestObjectives;
+
 class QuestController : public platform::Behaviour<QuestController>, public MissionLink {
 public:
     FW_COMPONENT(QuestController)
@@ -165,7 +167,31 @@ public:
     // Fires the remove-all notification.
     void FireRemoveAllObjects();
 
+    // --- per objective kind: set-ups and progress reports ---------------------------------------
+    // The work is done by QuestObjectives beside the controller on its object; the controller
+    // answers for it, so that buttons, the objective scripts and the cages speak to one table.
+    void FindObjects();
+    void ChaseObjects();
+    void ObstacleCourse();
+    void TouchObjectiveCourse();
+    void CageQuest();
+    void CoinBlitz();
+    void FeedAnimal();
+    void Type1_Found();
+    void Type2_Chased();
+    void Type3_Obstacle();
+    void Type3_Jump();
+    void Type4_Touched();
+    void Type5_Escaped();
+    void Type6_BlitzCoinHit();
+    void Type6_BlitzTreasureHit();
+    void Type7_PressedEat();
+    void Type7_CheckValue();
+    void CheckQuestFailed();
+
 private:
+    // The per-kind half on this object, or null (logged).
+    QuestObjectives* objectives();
     // Takes the kind, title, parameters and captions of `details`; the text by the giver.
     void takeDetails();
     // Shows the find panel's picture of item kind `kind` (1 to 17).
