@@ -4,7 +4,7 @@
 #include "net/remote_calls.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
-#include "menu/connect_scene.h"
+#include "scenes/connect_scene.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/intro_scenes.h"
 #include "social/device_word_lists.h"

@@ -6,7 +6,7 @@
 
 #include "combat/fight2.h"
 #include "gamekit/dialog_box.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "progression/xp_and_level_bank.h"

@@ -13,6 +13,7 @@
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
 #include "scenes/game.h"
+#include "support/offline_world.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
 
@@ -24,17 +25,8 @@ using platform::Object;
 using platform::Scene;
 using platform::Vec3;
 
-void frames(Device& d, int n) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
-
-std::unique_ptr<Device> gameDevice(platform::DeviceParts parts = {}) {
-    auto d = std::make_unique<Device>(std::move(parts));
-    installGame(*d);
-    // The menu the world returns to, when the catalogue does not have it yet.
-    if (!d->catalog().indexOf("Connect")) d->catalog().add("Connect", [](Scene&) {});
-    return d;
-}
+using platform::testing::frames;
+using testing::gameDevice;
 
 void enterOffline(Device& d, game::BreedId breed, bool firstPass = false) {
     game::Profile profile = game::profileOf(d);

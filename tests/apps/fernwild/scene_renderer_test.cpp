@@ -9,7 +9,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -50,9 +50,7 @@ void dialogLike(Scene& scene) {
     addLabel(scene, "Behind", {0, 300, 400, 60}, "Under the dialog");
     Object& dialog = scene.create("Dialog");
     Object& panel = scene.create("DialogPanel", &dialog);
-    auto& box = dialog.add<testing::DialogBox>();
-    box.isOpen = true;
-    box.dialogPanel = panel.ref();
+    testing::openDialog(dialog, panel);
     auto& background = panel.add<Image>();
     background.rect = {240, 180, 800, 420};
     background.sprite = "PanelBackground";

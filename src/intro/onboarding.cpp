@@ -1,4 +1,4 @@
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
