@@ -30,12 +30,12 @@ void ClusterNode::renew() {
     auto published = directory_.publish(self, mine, options_.ttl);
     if (!noteHealth(published.ok(), published.ok() ? "" : published.error())) return;
     // Renewing a claim also takes it again after the directory lost it (restarted empty).
-    for (auto& r : mine) {
-        auto claimed = directory_.claim(r.name, options_.id, options_.ttl);
-        if (!noteHealth(claimed.ok(), claimed.ok() ? "" : claimed.error())) return;
-        if (!*claimed)
-            logged_.emit(LogLevel::Warning, "room '" + r.name + "' is claimed by another node as well");
-    }
+    std::vector<std::string> names;
+    for (auto& r : mine) names.push_back(r.name);
+    auto claimed = directory_.claimAll(names, options_.id, options_.ttl);
+    if (!noteHealth(claimed.ok(), claimed.ok() ? "" : claimed.error())) return;
+    for (std::size_t i = 0; i < names.size() && i < claimed->size(); ++i)
+        if (!(*claimed)[i]) logged_.emit(LogLevel::Warning, "room '" + names[i] + "' is claimed by another node as well");
     auto nodes = directory_.nodes();
     auto rooms = directory_.rooms();
     if (!noteHealth(nodes.ok() && rooms.ok(), !nodes.ok() ? nodes.error() : rooms.ok() ? "" : rooms.error())) return;

@@ -168,6 +168,33 @@ Result<bool> RedisRoomDirectory::claim(const std::string& room, const std::strin
     return r->r->type == REDIS_REPLY_INTEGER && r->r->integer == 1;
 }
 
+Result<std::vector<bool>> RedisRoomDirectory::claimAll(const std::vector<std::string>& rooms,
+                                                       const std::string& node, std::chrono::milliseconds ttl) {
+    if (rooms.empty()) return std::vector<bool>{};
+    if (!context_ || context_->err) FW_TRY(reconnect());
+    std::string px = std::to_string(ttl.count());
+    for (auto& room : rooms) {
+        std::string k = key(kRoomKey, room);
+        const char* argv[] = {"EVAL", kClaimScript.data(), "1", k.data(), node.data(), px.data()};
+        const std::size_t lengths[] = {4, kClaimScript.size(), 1, k.size(), node.size(), px.size()};
+        redisAppendCommandArgv(context_, 6, argv, lengths);
+    }
+    std::vector<bool> out;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(context_, &raw) != REDIS_OK || !raw) {
+            std::string why = context_->errstr;
+            redisFree(context_);
+            context_ = nullptr;
+            return fail("directory: " + why);
+        }
+        Reply reply;
+        reply.r.reset(static_cast<redisReply*>(raw));
+        out.push_back(reply.r->type == REDIS_REPLY_INTEGER && reply.r->integer == 1);
+    }
+    return out;
+}
+
 Result<void> RedisRoomDirectory::release(const std::string& room, const std::string& node) {
     FW_TRY(run({"EVAL", kReleaseScript, "1", key(kRoomKey, room), node}));
     return {};

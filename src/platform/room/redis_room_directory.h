@@ -36,6 +36,10 @@ public:
     Result<std::vector<NodeRecord>> nodes() override;
     Result<std::vector<DirectoryRoom>> rooms() override;
     Result<bool> claim(const std::string& room, const std::string& node, std::chrono::milliseconds ttl) override;
+    // One round trip for all the names, so that a node with many rooms renews them without holding
+    // its service loop for a round trip each.
+    Result<std::vector<bool>> claimAll(const std::vector<std::string>& rooms, const std::string& node,
+                                       std::chrono::milliseconds ttl) override;
     Result<void> release(const std::string& room, const std::string& node) override;
     Result<std::optional<std::string>> holder(const std::string& room) override;
 

@@ -54,6 +54,17 @@ public:
     // Claims a room name for `node` for `ttl`, atomically: true when the name was free (or already
     // this node's, which renews it), false when another node holds it.
     virtual Result<bool> claim(const std::string& room, const std::string& node, std::chrono::milliseconds ttl) = 0;
+    // claim() for each name, in order: what a node does every renewal for all its rooms.
+    virtual Result<std::vector<bool>> claimAll(const std::vector<std::string>& rooms, const std::string& node,
+                                               std::chrono::milliseconds ttl) {
+        std::vector<bool> out;
+        for (auto& r : rooms) {
+            auto c = claim(r, node, ttl);
+            if (!c) return fail(c.error());
+            out.push_back(*c);
+        }
+        return out;
+    }
     // Gives a claim back; a claim held by another node is left alone.
     virtual Result<void> release(const std::string& room, const std::string& node) = 0;
     // The node holding a room name, if anyone does.
