@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/room/cluster_node.h"
+#include "platform/room/room_client_core.h"
 #include "platform/room/room_directory.h"
 #include "platform/room/room_server_core.h"
 
@@ -202,6 +203,93 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
     EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "Room does not exist");
     b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
     EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
+}
+
+}  // namespace
+}  // namespace fw::platform
+
+namespace fw::platform {
+namespace {
+
+// The client's side of a redirect, over a scripted link: what it sends, where it reconnects, and
+// what the game hears.
+class ScriptedLink final : public RoomClientCore {
+public:
+    using RoomClientCore::linkOpened;
+    using RoomClientCore::received;
+    std::vector<std::string> sent;  // message names
+    std::vector<std::string> relinks;
+    bool relinkWorks = true;
+
+protected:
+    bool openLink(std::string&) override { return true; }
+    void sendToServer(const wire::ClientMessage& m) override { sent.push_back(wire::messageName(m)); }
+    void closeLink() override {}
+    std::int64_t linkMicros() const override { return 0; }
+    bool relink(const std::string& address, std::string& failure) override {
+        relinks.push_back(address);
+        failure = "unreachable";
+        return relinkWorks;
+    }
+};
+
+class ClientRedirect : public ::testing::Test {
+protected:
+    ClientRedirect() {
+        keep.push_back(c.joinedRoom().connect([this] { heard.push_back("joined"); }));
+        keep.push_back(c.connectedToMaster().connect([this] { heard.push_back("connected"); }));
+        keep.push_back(c.createRoomFailed().connect([this](const std::string& r) { heard.push_back("createFailed:" + r); }));
+        keep.push_back(c.disconnected().connect([this](const std::string& r) { heard.push_back("disconnected:" + r); }));
+        c.connect("v1.0", "000000000001Rex");
+        c.linkOpened();
+        c.received(wire::Welcome{});
+        c.received(wire::LobbyJoined{});
+        c.dispatch();
+        heard.clear();
+        c.sent.clear();
+        c.createRoom("Fun DINO", {});
+    }
+    void redirectTo(const std::string& address) {
+        c.received(wire::Redirect{wire::Operation::Create, address});
+        c.dispatch();
+    }
+    ScriptedLink c;
+    std::vector<std::string> heard;
+    std::vector<Connection> keep;
+};
+
+TEST_F(ClientRedirect, TheClientAsksAgainOnTheOtherNodeAndTheGameSeesOnlyTheRoom) {
+    redirectTo("10.0.0.2:40701");
+    EXPECT_THAT(c.relinks, ElementsAre("10.0.0.2:40701"));
+    c.sampleStream(2'000'000);  // no ping before the new server has been greeted
+    c.linkOpened();
+    c.received(wire::Welcome{});
+    c.received(wire::LobbyJoined{});  // the new node's lobby, left at once for the room
+    c.received(wire::RoomJoined{"Fun DINO", 1, 1, {{1, "000000000001Rex", {}}}, {}});
+    c.dispatch();
+    EXPECT_THAT(c.sent, ElementsAre("CreateRoom", "Bye", "Hello", "CreateRoom"));
+    EXPECT_THAT(heard, ElementsAre("joined"));
+    EXPECT_EQ(c.state(), ClientState::InRoom);
+}
+
+TEST_F(ClientRedirect, RedirectsEndInAFailureOrALostConnection) {
+    for (int hop = 0; hop < 3; ++hop) {
+        redirectTo("10.0.0.2:40701");
+        c.linkOpened();
+        c.received(wire::Welcome{});
+        c.dispatch();
+    }
+    redirectTo("10.0.0.3:40701");  // nodes that keep sending the player on: the create fails
+    EXPECT_THAT(heard, ElementsAre("createFailed:The room service could not find a place for the room"));
+    EXPECT_EQ(c.state(), ClientState::InLobby) << "back where it asked from";
+
+    heard.clear();
+    c.relinkWorks = false;
+    c.createRoom("Fun DINO", {});
+    redirectTo("10.0.0.9:1");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_THAT(heard[0], ::testing::StartsWith("disconnected:")) << "the game's reconnection takes over";
+    EXPECT_EQ(c.state(), ClientState::Disconnected);
 }
 
 }  // namespace
