@@ -13,6 +13,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/sequence.h"
 #include "world/avatar_links.h"
 #include "world/breeds.h"
 
@@ -97,6 +98,8 @@ public:
 private:
     void spawnLocalAvatar();
     void shareTrail();
+    void connectionLost(const std::string& reason);
+    platform::Sequence leaveForReconnection();
     void updateGuidance();
     void hideGuidance();
 

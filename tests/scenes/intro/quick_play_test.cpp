@@ -207,8 +207,9 @@ TEST_F(Reconnection, MakesANewRoomWhenTheLastIsFull) {
 TEST(Reconnect, WithoutAServiceKeepsRetryingAndNeverGoesOffline) {
     auto d = introDevice();
     d->loadScene("Respawning");
-    runFor(*d, 1);
-    EXPECT_GE(d->log().count("Loaded scene Respawning"), 2u);
+    // Attempts at 0, 1 and 3 s: the waits between them grow.
+    runFor(*d, 3.5);
+    EXPECT_EQ(d->log().count("Loaded scene Respawning"), 3u);
     EXPECT_FALSE(d->state<game::GameState>().OfflinePlay);
     EXPECT_NE(sceneOf(*d), "Main1");
 }
