@@ -33,6 +33,7 @@ function(fw_executable name)
 endfunction()
 
 # fw_test(NAME SOURCES ... DEPS ...): a GoogleTest executable whose tests CTest lists one by one.
+# A parameterised case is listed under the name its suite gives it, never under its printed value.
 function(fw_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -41,6 +42,6 @@ function(fw_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE FW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              FW_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "FW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

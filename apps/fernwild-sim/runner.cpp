@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
@@ -14,7 +15,6 @@
 #include "profile/startup.h"
 #include "scene_query.h"
 #include "subjects.h"
-#include "world/game_state.h"
 
 namespace fw::sim {
 
@@ -468,6 +468,7 @@ FileReport runScenarioText(const std::string& label, const std::string& source, 
             return report;
         }
     }
+    if (options.inspect) options.inspect(world);
     report.passed = true;
     report.lines.push_back("PASS " + label);
     return report;

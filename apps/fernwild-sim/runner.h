@@ -3,6 +3,7 @@
 // "PASS FILE" or "FAIL FILE:LINE: <statement> -- <what went wrong>", then "N passed, N failed".
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,8 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;
     bool net = false;
     bool trace = false;
+    // Looks at the world once every statement has passed, before it goes (tests read its state here).
+    std::function<void(World&)> inspect;
 };
 
 // How one file went: its PASS or FAIL line, then any lines that explain a failure.

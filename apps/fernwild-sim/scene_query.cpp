@@ -1,10 +1,10 @@
 #include "scene_query.h"
 
+#include "gamekit/game_state.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "sim_text.h"
-#include "world/game_state.h"
 
 namespace fw::sim {
 

@@ -7,16 +7,14 @@
 
 #include "fernwild/bitmap_font.h"
 #include "fernwild/terminal.h"
+#include "gamekit/game_state.h"
 #include "platform/profile/profile_database.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/simulated_ads.h"
 #include "platform/time/trusted_clock.h"
-#include "profile/startup.h"
-#include "scenes/game.h"
 #include "profile/profile_check.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
-#include "world/game_state.h"
 
 #if FW_CLIENT_NET_ROOM
 #include "fernwild/room_daemon.h"

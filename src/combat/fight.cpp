@@ -1,5 +1,6 @@
 #include "combat/fight.h"
 
+#include "gamekit/game_state.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
 #include "platform/engine/network_view.h"
@@ -7,7 +8,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "world/avatar_links.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

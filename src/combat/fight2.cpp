@@ -1,5 +1,7 @@
 #include "combat/fight2.h"
 
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
@@ -8,7 +10,6 @@
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
 #include "world/avatar_links.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -23,7 +24,6 @@ constexpr std::string_view kLevelUpTitle = "Level Up!";
 constexpr std::string_view kLevelUpSubtitleStart = "You are now a Level ";
 constexpr std::string_view kLevelUpSubtitleEnd = " Hunter!";
 constexpr std::string_view kLevelUpBody = "The higher your level, the stronger you get!";
-constexpr std::int32_t kLevelUpDialogKind = 2;
 constexpr std::int32_t kLevelUpDialogIcon = 3;
 
 constexpr std::string_view kChatHuntedLine = "PlayerHunted";
@@ -274,8 +274,9 @@ platform::Sequence Fight2::ShowExperience(std::int32_t amount, std::int32_t leve
         if (xpBank) xpBank->ShowXPAdded(amount);
         playTaggedSound(object(), kWinSmallTag);
     } else {
-        showDialog(object(), kLevelUpDialogKind, kLevelUpDialogIcon, text(kLevelUpTitle),
-                   text(kLevelUpSubtitleStart) + std::to_string(now) + text(kLevelUpSubtitleEnd), text(kLevelUpBody));
+        if (DialogBox* box = DialogBox::of(object()))
+            box->show(DialogKind::Message, kLevelUpDialogIcon, text(kLevelUpTitle),
+                      text(kLevelUpSubtitleStart) + std::to_string(now) + text(kLevelUpSubtitleEnd), text(kLevelUpBody));
         playTaggedSound(object(), kWinBigTag);
     }
 }

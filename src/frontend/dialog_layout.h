@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "combat/dino_power.h"
 #include "frontend/dialog_layout.h"
-#include "frontend/gui_transition.h"
 #include "frontend/widget_builders.h"
+#include "gamekit/gui_transition.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
-#include "combat/dino_power.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
@@ -10,7 +11,6 @@
 #include "profile/device_profile.h"
 #include "social/device_word_lists.h"
 #include "social/random_words.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

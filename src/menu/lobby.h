@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "menu/main_menu.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"

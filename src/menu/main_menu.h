@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/component.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"

@@ -13,7 +13,6 @@ constexpr std::string_view kSeeVet = "See Dav Oda for Missions";
 constexpr std::string_view kSeeMainGiver = "See Zadi for Missions";
 constexpr std::string_view kMainGiverLetter = "M";
 constexpr std::string_view kVetLetter = "S";
-constexpr std::int32_t kPointerDialog = static_cast<std::int32_t>(DialogKind::Message);
 
 }  // namespace
 
@@ -44,14 +43,14 @@ void QuestCollider::onTriggerEnter(platform::Collider& other) {
     if (name == kMainGiverObject) {
         if (giver == kVetLetter) {
             missionController->DeactivateFindImages();
-            if (dialogBox) dialogBox->DialogShow(kPointerDialog, kMainGiver, "", std::string(kSeeVet), offerText);
+            if (dialogBox) dialogBox->show(DialogKind::Message, kMainGiver, "", std::string(kSeeVet), offerText);
         } else {
             missionController->QuestDialog(kMainGiver);
         }
     } else if (name == kVetObject) {
         if (giver == kMainGiverLetter) {
             missionController->DeactivateFindImages();
-            if (dialogBox) dialogBox->DialogShow(kPointerDialog, kVetGiver, "", std::string(kSeeMainGiver), duvLine);
+            if (dialogBox) dialogBox->show(DialogKind::Message, kVetGiver, "", std::string(kSeeMainGiver), duvLine);
         } else {
             missionController->QuestDialog(kVetGiver);
         }

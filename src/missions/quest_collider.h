@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 #include "missions/quest_details.h"
 #include "missions/quest_parameters.h"
 #include "platform/engine/component.h"

@@ -49,8 +49,6 @@ constexpr std::int32_t kMostMissing = 5;
 // Item kinds with a picture in the find panel.
 constexpr std::int32_t kLastPicturedItem = 17;
 
-constexpr std::int32_t kAllMissionsDoneDialog = static_cast<std::int32_t>(DialogKind::AllMissionsDone);
-constexpr std::int32_t kOfferDialog = static_cast<std::int32_t>(DialogKind::LongChoice);
 
 // The set-up operation of each objective kind, by kind number.
 constexpr std::array<std::string_view, 8> kSetUpOperations{
@@ -198,16 +196,16 @@ void QuestController::QuestDialog(std::int32_t giver) {
 
     if (profile.getInt("MaxQuests") < currentMission) {
         if (dialogBox)
-            dialogBox->DialogShow(kAllMissionsDoneDialog, giver, std::string(kAllDoneTitle), std::string(kAllDoneSubtitle),
-                                  std::string(kAllDoneBody));
+            dialogBox->show(DialogKind::AllMissionsDone, giver, std::string(kAllDoneTitle), std::string(kAllDoneSubtitle),
+                            std::string(kAllDoneBody));
     } else {
         details = missionTable ? missionTable->GetQuestDetails(currentMission) : missionDetails(currentMission);
         play(dialogSound);
         isRandomMission = false;
         takeDetails();
         if (dialogBox)
-            dialogBox->DialogShow(kOfferDialog, giver, std::string(kMissionTitlePrefix) + std::to_string(currentMission),
-                                  missionTitle, missionText);
+            dialogBox->show(DialogKind::LongChoice, giver, std::string(kMissionTitlePrefix) + std::to_string(currentMission),
+                            missionTitle, missionText);
     }
 
     if (missionKind == static_cast<std::int32_t>(QuestKind::FindObjects)) showFindImage(paramA);
@@ -280,7 +278,7 @@ void QuestController::RandomQuestFindKittens() {
     paramB = missing;
     paramA = kMissingCompsognathus;
     paramC = profile.getInt("CurrentQuest") > kNearSearchUntil ? kFarSearchArea : kNearSearchArea;
-    if (dialogBox) dialogBox->DialogShow(kOfferDialog, dialogCharacter, "", missionTitle, missionText);
+    if (dialogBox) dialogBox->show(DialogKind::LongChoice, dialogCharacter, "", missionTitle, missionText);
     showFindImage(kMissingCompsognathus);
 }
 
@@ -308,7 +306,7 @@ void QuestController::RandomQuestPreviousOnes() {
     }
     profile.setInt("RandQuest", profile.getInt("RandQuest") + 1);
     takeDetails();
-    if (dialogBox) dialogBox->DialogShow(kOfferDialog, dialogCharacter, "", missionTitle, std::string(kReplayBody));
+    if (dialogBox) dialogBox->show(DialogKind::LongChoice, dialogCharacter, "", missionTitle, std::string(kReplayBody));
     if (kind == QuestKind::FindObjects) showFindImage(paramA);
 }
 

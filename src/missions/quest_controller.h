@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "missions/daily_restrictions.h"
 #include "missions/quest_details.h"
 #include "missions/quest_parameters.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "profile/device_profile.h"
@@ -129,20 +130,22 @@ void Splash::describe(platform::Operations<Splash>& ops) {
 }
 
 void Splash::start() {
-    if (transition) transition->sendMessage("In3");
+    if (GUITransition* panels = splashPanels()) panels->In<3>();
 }
 
 void Splash::MoveSplash() {
-    if (transition) {
-        transition->sendMessage("Out1");
-        transition->sendMessage("Out2");
+    if (GUITransition* panels = splashPanels()) {
+        panels->Out<1>();
+        panels->Out<2>();
     }
     invoke("MoveSplash2", 1.5f);
 }
 
 void Splash::MoveSplash2() {
-    if (transition) transition->sendMessage("In3");
+    if (GUITransition* panels = splashPanels()) panels->In<3>();
 }
+
+GUITransition* Splash::splashPanels() const { return transition ? transition->get<GUITransition>() : nullptr; }
 
 // --- ProfileReset -------------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gamekit/gui_transition.h"
 #include "platform/engine/component.h"
 #include "platform/engine/device.h"
 #include "platform/engine/ui.h"
@@ -68,6 +69,9 @@ public:
 
     // The panel-transition controller whose groups 1 to 3 hold the splash panels.
     platform::Ref<platform::Object> transition;
+
+private:
+    GUITransition* splashPanels() const;
 };
 
 // "Reset": erases both halves of the profile and starts the game as on a new device.

@@ -1,5 +1,6 @@
 #include "progression/buy_horseshoes.h"
 
+#include "gamekit/dialog_box.h"
 #include "platform/engine/device.h"
 #include "platform/engine/scene.h"
 #include "platform/services/ads.h"
@@ -11,12 +12,10 @@ namespace fw::game {
 
 namespace {
 
-using platform::Value;
 
 constexpr std::string_view kWorldScene = "Main1";
 constexpr std::string_view kAdsRemaining = " Ads Remaining Today.";
 constexpr std::string_view kBalanceSuffix = " x";
-constexpr std::int32_t kMessageDialog = 2;
 constexpr std::int32_t kSorryIcon = 3;
 constexpr std::string_view kSorry = "Sorry!";
 constexpr std::string_view kTooManyAds = "Too many ads today!";
@@ -69,13 +68,13 @@ void BuyHorseshoes::WatchAd() {
     if (!adsLimit->CheckProceedAds()) {
         const platform::Scene* scene = object().scene();
         if (scene && scene->name() == kWorldScene) return;
-        platform::Component* box = dialogBox ? dialogBox->getByClass("DialogBox") : nullptr;
+        DialogBox* box = dialogBox ? dialogBox->get<DialogBox>() : nullptr;
         if (!box) {
             device().log().warning("BuyHorseshoes: no dialog box in the scene to say the adverts are used up.");
             return;
         }
-        box->call("DialogShow", {Value(kMessageDialog), Value(kSorryIcon), Value(std::string(kSorry)),
-                                 Value(std::string(kTooManyAds)), Value(std::string(kEarnOtherWays))});
+        box->show(DialogKind::Message, kSorryIcon, std::string(kSorry), std::string(kTooManyAds),
+                  std::string(kEarnOtherWays));
         return;
     }
 

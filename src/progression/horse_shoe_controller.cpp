@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
 #include "platform/services/application.h"
 #include "profile/device_profile.h"
@@ -13,12 +15,10 @@ namespace fw::game {
 
 namespace {
 
-using platform::Value;
 
 constexpr float kPanelDelaySeconds = 0.1f;
 constexpr float kNotEnoughDelaySeconds = 0.5f;
 
-constexpr std::int32_t kMessageDialog = 2;
 constexpr std::int32_t kSorryIcon = 3;
 constexpr std::string_view kSorry = "Sorry!";
 constexpr std::string_view kNotEnoughCrystals = "Not enough Crystals!";
@@ -115,17 +115,17 @@ void HorseShoeController::AddGems(std::int32_t amount) {
 
 void HorseShoeController::NotEnoughGems() {
     if (device().application().platform() == platform::PlatformKind::Windows) {
-        platform::Component* box = dialogBox ? dialogBox->getByClass("DialogBox") : nullptr;
+        DialogBox* box = dialogBox ? dialogBox->get<DialogBox>() : nullptr;
         if (!box) {
             device().log().warning("HorseShoeController: no dialog box in the scene to say crystals are short.");
             return;
         }
-        box->call("DialogShow", {Value(kMessageDialog), Value(kSorryIcon), Value(std::string(kSorry)),
-                                 Value(std::string(kNotEnoughCrystals)), Value(std::string(kCrystalsNotForSale))});
+        box->show(DialogKind::Message, kSorryIcon, std::string(kSorry), std::string(kNotEnoughCrystals),
+                  std::string(kCrystalsNotForSale));
         return;
     }
-    if (platform::Component* panels = transition ? transition->getByClass("GUITransition") : nullptr) {
-        panels->call("Trans1to9");
+    if (GUITransition* panels = transition ? transition->get<GUITransition>() : nullptr) {
+        panels->Trans<1, 9>();
     } else {
         device().log().warning("HorseShoeController: no panel groups in the scene, the crystals page not opened.");
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "missions/daily_restrictions.h"
 #include "missions/quest_analytics.h"
 #include "missions/quest_collider.h"

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
-#include "scenes/quick_play.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
+#include "scenes/quick_play.h"
 #include "social/random_lists.h"
 
 namespace fw::game {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "profile/device_profile.h"
 #include "social/random_words.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

@@ -1,9 +1,9 @@
 // The scenes before any menu: the preloader, "Initialise" with its splash, and the reset scene.
 
+#include "frontend/widget_builders.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
-#include "frontend/gui_transition.h"
-#include "frontend/widget_builders.h"
 #include "platform/engine/ui.h"
 #include "profile/startup.h"
 #include "scenes/game.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "frontend/widget_builders.h"
-#include "frontend/dialog_box.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "missions/quest_controller.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"

@@ -12,16 +12,16 @@
 #include <string_view>
 
 #include "frontend/dialog_layout.h"
-#include "frontend/gui_transition.h"
 #include "frontend/widget_builders.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ui.h"
 #include "scenekit/trigger_on_presence.h"
 #include "scenes/avatar_templates.h"
-#include "scenes/game.h"
 #include "scenes/combat_setup.h"
+#include "scenes/game.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
 #include "scenes/wallet_setup.h"

@@ -1,10 +1,10 @@
 #include "world/avatar_links.h"
 
+#include "gamekit/game_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/operations.h"
 #include "platform/engine/scene.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -59,27 +59,6 @@ platform::Object* modelOf(const platform::Object& avatar) { return avatar.child(
 void describeToPlayer(const platform::Object& self, const std::string& text) {
     if (platform::Object* screen = findTagged(self, kWorldScreenTag))
         screen->sendMessage("DescriptionAdd", {platform::Value(text), platform::Value(kDescriptionSeconds)});
-}
-
-namespace {
-
-platform::Component* dialogBoxOf(const platform::Object& self) {
-    platform::Scene* scene = self.scene();
-    return scene ? scene->findComponentByClass("DialogBox") : nullptr;
-}
-
-}  // namespace
-
-void showDialog(const platform::Object& self, std::int32_t kind, std::int32_t icon, const std::string& title,
-                const std::string& subtitle, const std::string& body) {
-    if (platform::Component* box = dialogBoxOf(self))
-        box->call("DialogShow", {platform::Value(kind), platform::Value(icon), platform::Value(title),
-                                 platform::Value(subtitle), platform::Value(body)});
-}
-
-void offerCrystalUnlock(const platform::Object& self, std::int32_t price, const std::string& identifier) {
-    if (platform::Component* box = dialogBoxOf(self))
-        box->call("GemCostAndIdentify", {platform::Value(price), platform::Value(identifier)});
 }
 
 }  // namespace fw::game

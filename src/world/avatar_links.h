@@ -61,11 +61,6 @@ platform::Object* modelOf(const platform::Object& avatar);
 // The world screen's description line (`DescriptionAdd`).
 void describeToPlayer(const platform::Object& self, const std::string& text);
 
-// The scene's dialog box (`DialogShow`, and `GemCostAndIdentify` for a crystal-unlock offer).
-void showDialog(const platform::Object& self, std::int32_t kind, std::int32_t icon, const std::string& title,
-                const std::string& subtitle, const std::string& body);
-void offerCrystalUnlock(const platform::Object& self, std::int32_t price, const std::string& identifier);
-
 // Subscriptions a component holds. A copied component (a template's copy) starts with none: the
 // originals subscribed, not the copy.
 struct ConnectionList {

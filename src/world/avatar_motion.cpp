@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
@@ -11,7 +12,6 @@
 #include "profile/device_profile.h"
 #include "world/avatar_animation.h"
 #include "world/avatar_links.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -215,7 +215,7 @@ void AvatarMotor::fixedUpdate() {
     const std::int32_t mode = movement ? movement->mode : modeNumber(MoveMode::Slow);
 
     // 1. The mode's speed; nothing moves while a list or a dialog is open.
-    if (device().state<GameState>().OverlayState != 0) currentSpeed = 0;
+    if (device().state<GameState>().OverlayState != Overlay::None) currentSpeed = 0;
     else if (mode == modeNumber(MoveMode::Dying) || mode == modeNumber(MoveMode::Dead)) currentSpeed = static_cast<float>(deadSpeed);
     else if (mode == modeNumber(MoveMode::Slow)) currentSpeed = walkSpeed;
     else if (mode == modeNumber(MoveMode::Trot)) currentSpeed = trotSpeed;

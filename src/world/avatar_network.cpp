@@ -1,11 +1,11 @@
 #include "world/avatar_network.h"
 
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

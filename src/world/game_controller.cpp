@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -27,7 +29,6 @@ constexpr std::string_view kPhotoDescription = "A Fernwild Adventure";
 constexpr std::string_view kPhotoTitle = "Success";
 constexpr std::string_view kPhotoHeading = "Screenshot saved";
 constexpr std::string_view kPhotoText = "You can find it in your photo gallery!";
-constexpr std::int32_t kPhotoDialogKind = 2;
 constexpr std::int32_t kPhotoDialogIcon = 4;
 constexpr float kPhotoSeconds = 1.5f;
 
@@ -104,7 +105,7 @@ void GameController::start() {
     // frames on its own, so there is nothing to switch here.
     Profile profile = profileOf(d);
     if (profile.getInt("DebugHide") == 1) HideDebug();
-    d.state<GameState>().OverlayState = 0;
+    d.state<GameState>().OverlayState = Overlay::None;
     zoom = kStartZoom;
     zoomStep = 1;
     keyboardMode = false;
@@ -208,10 +209,9 @@ void GameController::UIRootOn() {
     setJoystickShown(true);
     if (uiRoot) uiRoot->setActive(true);
     if (!dialogBox) return;
-    if (platform::Component* box = dialogBox->getByClass("DialogBox"))
-        box->call("DialogShow", {platform::Value(kPhotoDialogKind), platform::Value(kPhotoDialogIcon),
-                                 platform::Value(std::string(kPhotoTitle)), platform::Value(std::string(kPhotoHeading)),
-                                 platform::Value(std::string(kPhotoText))});
+    if (DialogBox* box = dialogBox->get<DialogBox>())
+        box->show(DialogKind::Message, kPhotoDialogIcon, std::string(kPhotoTitle), std::string(kPhotoHeading),
+                  std::string(kPhotoText));
 }
 
 void GameController::Quit() {
@@ -220,7 +220,7 @@ void GameController::Quit() {
         // The overlay may slide: its "No" sends it out again.
         if (auto* panel = quitOverlay->get<platform::PanelAnimation>()) panel->playIn();
     }
-    if (transition) transition->sendMessage("Out1");
+    if (GUITransition* panels = transition ? transition->get<GUITransition>() : nullptr) panels->Out<1>();
     device().analytics().event(std::string(kQuitToMenu));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gamekit/game_state.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
 #include "platform/engine/network_view.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

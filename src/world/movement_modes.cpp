@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "net/remote_calls.h"
 #include "platform/engine/device.h"
@@ -11,7 +13,6 @@
 #include "profile/device_profile.h"
 #include "world/avatar_animation.h"
 #include "world/breeds.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -42,9 +43,7 @@ constexpr std::string_view kLevelUpNeeded = "Level Up Needed";
 constexpr std::string_view kRunLocked = "You must level up before being able to Run!";
 constexpr std::string_view kKickLocked = "You must level up before being able to Kick!\nUnlock it now with Crystals.";
 constexpr std::string_view kRearLocked = "You must level up before being able to Rear!\nUnlock it now with Crystals.";
-constexpr std::int32_t kMessageDialog = 2;
 constexpr std::int32_t kRunLockedIcon = 2;
-constexpr std::int32_t kCrystalUnlockDialog = 15;
 constexpr std::int32_t kCrystalUnlockIcon = 4;
 constexpr std::int32_t kKickPrice = 18;
 constexpr std::int32_t kRearPrice = 25;
@@ -265,7 +264,8 @@ void MovementModes::SpeedUpSelected() {
     std::int32_t next = modeNumber(MoveMode::Slow);
     if (mode == modeNumber(MoveMode::Slow)) {
         if (profileOf(device()).getInt("CanGallop") == 0) {
-            showDialog(object(), kMessageDialog, kRunLockedIcon, text(kLockedTitle), text(kLevelUpNeeded), text(kRunLocked));
+            if (DialogBox* box = DialogBox::of(object()))
+                box->show(DialogKind::Message, kRunLockedIcon, text(kLockedTitle), text(kLevelUpNeeded), text(kRunLocked));
             if (missionController) missionController->sendMessage("DeactivateFindImages");
             playErrorSound();
             return;
@@ -335,9 +335,11 @@ void MovementModes::RearSelected() { attack(false); }
 void MovementModes::attack(bool kick) {
     if (!isLocal()) return;
     if (profileOf(device()).getInt(kick ? "CanKick" : "CanRear") == 0) {
-        showDialog(object(), kCrystalUnlockDialog, kCrystalUnlockIcon, text(kLockedTitle), text(kLevelUpNeeded),
-                   text(kick ? kKickLocked : kRearLocked));
-        offerCrystalUnlock(object(), kick ? kKickPrice : kRearPrice, kick ? "kick" : "rear");
+        if (DialogBox* box = DialogBox::of(object())) {
+            box->show(DialogKind::CrystalUnlock, kCrystalUnlockIcon, text(kLockedTitle), text(kLevelUpNeeded),
+                      text(kick ? kKickLocked : kRearLocked));
+            box->GemCostAndIdentify(kick ? kKickPrice : kRearPrice, kick ? "kick" : "rear");
+        }
         if (missionController) missionController->sendMessage("DeactivateFindImages");
         playErrorSound();
         return;

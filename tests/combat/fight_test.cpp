@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "combat/fight2.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
@@ -31,20 +32,6 @@ struct FakeScreen : platform::Behaviour<FakeScreen> {
     long said(const std::string& text) const { return std::count(descriptions.begin(), descriptions.end(), text); }
 };
 
-struct FakeDialog : platform::Behaviour<FakeDialog> {
-    FW_COMPONENT(DialogBox)
-    static void describe(platform::Operations<FakeDialog>& ops) { ops.bind("DialogShow", &FakeDialog::DialogShow); }
-    std::int32_t kind = 0, icon = 0;
-    std::string title, subtitle, body;
-    void DialogShow(std::int32_t k, std::int32_t i, std::string t, std::string s, std::string b) {
-        kind = k;
-        icon = i;
-        title = std::move(t);
-        subtitle = std::move(s);
-        body = std::move(b);
-    }
-};
-
 Object& bar(Scene& scene, const char* name) {
     Object& o = scene.create(name, nullptr);
     o.add<platform::Slider>();
@@ -62,7 +49,7 @@ struct HuntWorld {
             Object& screen = scene.create("GameController", nullptr);
             screen.setTag("GameController");
             screen.add<FakeScreen>();
-            scene.create("DialogBox", nullptr).add<FakeDialog>();
+            scene.create("DialogBox", nullptr).add<DialogBox>();
             scenes::addCombat(scene);
             bar(scene, "HealthSlider");
             bar(scene, "XPSlider");
@@ -143,18 +130,18 @@ TEST(Fight2, ImpossibleClaimsFromPeersChangeNothing) {
 
 TEST(Fight2, ExperienceShowsAPopUpOrALevelUp) {
     HuntWorld w;
-    auto* dialog = w.device->activeScene()->findComponent<FakeDialog>();
+    auto* dialog = w.device->activeScene()->findComponent<DialogBox>();
     w.health().AddXP(20);
     EXPECT_EQ(w.label("XPSlider"), "XP 20");
     w.seconds(1.6f);
-    EXPECT_TRUE(dialog->title.empty()) << "still level 1";
+    EXPECT_TRUE(dialog->shownTitle().empty()) << "still level 1";
     w.health().AddXP(40);
     w.seconds(1.6f);
-    EXPECT_EQ(dialog->kind, 2);
-    EXPECT_EQ(dialog->icon, 3);
-    EXPECT_EQ(dialog->title, "Level Up!");
-    EXPECT_EQ(dialog->subtitle, "You are now a Level 2 Hunter!");
-    EXPECT_EQ(dialog->body, "The higher your level, the stronger you get!");
+    EXPECT_EQ(dialog->shownKind(), 2);
+    EXPECT_EQ(dialog->shownIcon(), 3);
+    EXPECT_EQ(dialog->shownTitle(), "Level Up!");
+    EXPECT_EQ(dialog->shownSubtitle(), "You are now a Level 2 Hunter!");
+    EXPECT_EQ(dialog->shownBody(), "The higher your level, the stronger you get!");
 }
 
 TEST(Fight2, NameTagFollowsHealthOnlyWhileHunting) {

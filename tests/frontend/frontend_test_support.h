@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "frontend/dialog_box.h"
 #include "frontend/dialog_layout.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
-#include "world/game_state.h"
 
 namespace fw::game::testing {
 
@@ -43,7 +43,7 @@ inline void runFor(platform::Device& d, double seconds, double stepSeconds = 0.0
     while (d.nowMicros() < end) d.advance(platform::secondsToMicros(stepSeconds));
 }
 
-inline std::int32_t overlayState(platform::Device& d) { return d.state<GameState>().OverlayState; }
+inline Overlay overlayState(platform::Device& d) { return d.state<GameState>().OverlayState; }
 
 inline DialogBox& dialogBoxOf(platform::Device& d) { return *d.activeScene()->findComponent<DialogBox>(); }
 

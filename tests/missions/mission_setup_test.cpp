@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "missions/quest_collider.h"
 #include "missions/quest_controller.h"
 #include "platform/engine/device.h"
 #include "platform/engine/physics_system.h"
 #include "profile/device_profile.h"
 #include "scenes/game.h"
-#include "world/game_state.h"
 
 namespace fw::scenes {
 namespace {

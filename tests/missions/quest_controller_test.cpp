@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/dialog_layout.h"
+#include "gamekit/game_state.h"
 #include "missions/daily_restrictions.h"
 #include "missions/quest_analytics.h"
 #include "missions/quest_collider.h"
@@ -18,7 +19,6 @@
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "world/game_controller.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 

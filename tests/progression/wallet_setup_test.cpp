@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "missions/quest_controller.h"
 #include "platform/engine/device.h"
 #include "platform/engine/ui.h"
@@ -13,7 +14,6 @@
 #include "progression/buy_horseshoes.h"
 #include "progression/horse_shoe_controller.h"
 #include "scenes/game.h"
-#include "world/game_state.h"
 
 namespace fw::scenes {
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "frontend/dialog_box.h"
 #include "frontend/dialog_layout.h"
-#include "frontend/gui_transition.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/scene.h"

@@ -130,7 +130,8 @@ TEST_P(PlaySoundOnTriggerCases, PlaysOnEnteringOnceOrEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Visits, PlaySoundOnTriggerCases,
-                         ::testing::Values(std::pair{true, 1}, std::pair{false, 3}));
+                         ::testing::Values(std::pair{true, 1}, std::pair{false, 3}),
+                         [](const auto& test) { return test.param.first ? "OnlyOnce" : "EveryTime"; });
 
 }  // namespace
 }  // namespace fw::game

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -12,7 +13,6 @@
 #include "world/avatar_sound.h"
 #include "world/avatar_stream.h"
 #include "world/breeds.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::scenes {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ui.h"
@@ -12,7 +13,6 @@
 #include "scenes/game.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
-#include "world/game_state.h"
 
 namespace fw::scenes {
 namespace {

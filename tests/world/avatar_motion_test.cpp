@@ -129,13 +129,13 @@ TEST(AvatarMotor, MovesAtTheModesSpeedAndStopsWhileAnOverlayIsOpen) {
     w.frames(2);
     EXPECT_NEAR(body->velocity().z, 7.0f, 1e-3f);
 
-    w.device->state<GameState>().OverlayState = 2;
+    w.device->state<GameState>().OverlayState = Overlay::Dialog;
     w.frames(2);
     EXPECT_NEAR(body->velocity().length(), 0, 1e-3f) << "a dialog stops the avatar at once";
     const Vec3 stopped = w.avatar->position();
     w.frames(10);
     EXPECT_NEAR(distance(w.avatar->position(), stopped), 0, 1e-3f);
-    w.device->state<GameState>().OverlayState = 0;
+    w.device->state<GameState>().OverlayState = Overlay::None;
     w.frames(2);
     EXPECT_NEAR(body->velocity().z, 7.0f, 1e-3f);
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 namespace {

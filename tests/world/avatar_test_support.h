@@ -1,12 +1,14 @@
 #pragma once
-// A small world for the avatar's tests: stand-ins for the world screen, the world manager, the
-// dialog box, the mission controller and the combat components, the buttons and labels the avatar
+// A small world for the avatar's tests: the real dialog box, stand-ins for the world screen, the world
+// manager, the mission controller and the combat components, the buttons and labels the avatar
 // finds by tag, and an avatar template laid out as the game's are.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gamekit/game_state.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -21,7 +23,6 @@
 #include "world/avatar_sound.h"
 #include "world/avatar_stream.h"
 #include "world/button_action.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::game::testing {
@@ -53,28 +54,23 @@ struct FakeWorldScreen : platform::Behaviour<FakeWorldScreen> {
     std::string last() const { return descriptions.empty() ? "" : descriptions.back(); }
 };
 
-struct FakeDialogBox : platform::Behaviour<FakeDialogBox> {
-    FW_COMPONENT(DialogBox)
-    static void describe(platform::Operations<FakeDialogBox>& ops) {
-        ops.bind("DialogShow", &FakeDialogBox::DialogShow);
-        ops.bind("GemCostAndIdentify", &FakeDialogBox::GemCostAndIdentify);
-    }
-    int shown = 0;
-    std::int32_t kind = 0, icon = 0, price = 0;
-    std::string title, subtitle, body, identifier;
-    void DialogShow(std::int32_t k, std::int32_t i, std::string t, std::string s, std::string b) {
-        ++shown;
-        kind = k;
-        icon = i;
-        title = std::move(t);
-        subtitle = std::move(s);
-        body = std::move(b);
-    }
-    void GemCostAndIdentify(std::int32_t p, std::string id) {
-        price = p;
-        identifier = std::move(id);
-    }
-};
+// The scene's dialog box with the one row the avatar fills in: the crystal-unlock row (button child
+// 15), whose child 1 shows the price and whose child 2 is named after what it unlocks.
+inline DialogBox& addDialogBox(Scene& scene, Object& on) {
+    auto& box = on.add<DialogBox>();
+    Object& buttons = scene.create("dialogButtons", &on);
+    for (int i = 0; i <= kCrystalUnlockRow; ++i) scene.create("button" + std::to_string(i), &buttons);
+    Object& row = *buttons.child(kCrystalUnlockRow);
+    scene.create("caption", &row);
+    scene.create("price", &row).add<platform::Label>();
+    scene.create("offer", &row);
+    box.buttonGroup = buttons.ref();
+    return box;
+}
+inline std::string offeredPrice(const DialogBox& box) {
+    return box.buttonGroup->child(kCrystalUnlockRow)->child(1)->getInChildren<platform::Label>(true)->text;
+}
+inline std::string offeredUnlock(const DialogBox& box) { return box.buttonGroup->child(kCrystalUnlockRow)->child(2)->name(); }
 
 struct FakeWorldManager : platform::Behaviour<FakeWorldManager> {
     FW_COMPONENT(GameManager)
@@ -130,7 +126,7 @@ inline void buildWorldObjects(Scene& scene) {
     Object& screen = scene.create("GameController");
     screen.setTag("GameController");
     screen.add<FakeWorldScreen>();
-    screen.add<FakeDialogBox>();
+    addDialogBox(scene, screen);
     Object& manager = scene.create("GameManager");
     manager.setTag("ObservedGameController");
     manager.add<FakeWorldManager>();
@@ -273,7 +269,7 @@ public:
     template <typename T>
     T& world() { return *scene().findComponent<T>(); }
     FakeWorldScreen& screen() { return world<FakeWorldScreen>(); }
-    FakeDialogBox& dialog() { return world<FakeDialogBox>(); }
+    DialogBox& dialog() { return world<DialogBox>(); }
     MovementModes& modes() { return *avatar->get<MovementModes>(); }
     AvatarMotor& motor() { return *avatar->get<AvatarMotor>(); }
     MovementController& controller() { return *avatar->get<MovementController>(); }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "world/avatar_motion.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 namespace {

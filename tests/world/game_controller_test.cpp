@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
+#include "gamekit/gui_transition.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 namespace {
@@ -15,32 +17,12 @@ using platform::Object;
 using platform::Scene;
 using platform::testing::frames;
 
-struct ShownDialog {
-    std::int32_t kind, icon;
-    std::string title, subtitle, body;
-};
-
-struct FakeDialogBox : platform::Behaviour<FakeDialogBox> {
-    FW_COMPONENT(DialogBox)
-    static void describe(platform::Operations<FakeDialogBox>& ops) { ops.bind("DialogShow", &FakeDialogBox::DialogShow); }
-    std::vector<ShownDialog> shown;
-    void DialogShow(std::int32_t kind, std::int32_t icon, std::string title, std::string subtitle, std::string body) {
-        shown.push_back({kind, icon, std::move(title), std::move(subtitle), std::move(body)});
-    }
-};
-
-struct FakeTransition : platform::Behaviour<FakeTransition> {
-    FW_COMPONENT(GUITransition)
-    static void describe(platform::Operations<FakeTransition>& ops) { ops.bind("Out1", &FakeTransition::Out1); }
-    int out1 = 0;
-    void Out1() { ++out1; }
-};
-
 struct Screen {
     std::unique_ptr<Device> device;
     GameController* screen = nullptr;
-    FakeDialogBox* dialog = nullptr;
-    FakeTransition* transition = nullptr;
+    DialogBox* dialog = nullptr;
+    platform::PanelAnimation* dialogPanel = nullptr;  // counts how often the dialog came in
+    platform::PanelAnimation* group1Panel = nullptr;  // a panel of the screen's group 1
     Object* joystick = nullptr;
 
     Object& named(std::string_view name) const { return *device->activeScene()->findIncludingInactive(name); }
@@ -77,13 +59,17 @@ Screen screen(std::function<void(Device&)> before = {}) {
         screen.shutterSound = sound("shutterSound");
         screen.uiRoot = scene.create("uiRoot").ref();
         Object& dialog = scene.create("DialogBox");
-        s.dialog = &dialog.add<FakeDialogBox>();
+        s.dialog = &dialog.add<DialogBox>();
+        s.dialogPanel = &scene.create("dialogPanel", &dialog).add<platform::PanelAnimation>();
+        s.dialog->dialogPanel = s.dialogPanel;
         screen.dialogBox = dialog.ref();
         Object& quit = scene.create("quitOverlay");
         quit.setActive(false);
         screen.quitOverlay = quit.ref();
         Object& transition = scene.create("transition");
-        s.transition = &transition.add<FakeTransition>();
+        auto& panels = transition.add<GUITransition>();
+        s.group1Panel = &scene.create("group1Panel").add<platform::PanelAnimation>();
+        panels.group1.push_back(s.group1Panel);
         screen.transition = transition.ref();
         screen.keyHidden = scene.create("keyHidden").ref();
         Object& joystick = scene.create("Joystick Left");
@@ -130,11 +116,11 @@ TEST(GameController, StartResetsTheScreenAndHidesWhatTheProfileSays) {
             Profile profile = profileOf(d);
             profile.setInt("DebugHide", c.debugHide);
             if (c.moved) profile.setInt("Moved", 1);
-            d.state<GameState>().OverlayState = 2;
+            d.state<GameState>().OverlayState = Overlay::Dialog;
         });
         for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.named("debug" + std::to_string(i)).activeSelf(), c.debugHide != 1);
         EXPECT_EQ(s.named("firstMoveHint").activeSelf(), !c.moved);
-        EXPECT_EQ(s.device->state<GameState>().OverlayState, 0);
+        EXPECT_EQ(s.device->state<GameState>().OverlayState, Overlay::None);
         EXPECT_FALSE(s.screen->keyboardMode);
         EXPECT_FALSE(s.screen->keepOpen);
     }
@@ -183,24 +169,27 @@ TEST(GameController, APhotoHidesTheControlsForOneAndAHalfSecondsThenSaysItWasSav
 
     s.run(1.48);
     EXPECT_FALSE(s.named("uiRoot").activeSelf());
-    EXPECT_TRUE(s.dialog->shown.empty());
+    EXPECT_FALSE(s.dialog->isOpen());
+    EXPECT_EQ(s.dialogPanel->inCount(), 0);
     s.run(0.04);
     EXPECT_TRUE(s.joystick->activeSelf());
     EXPECT_TRUE(s.named("uiRoot").activeSelf());
-    ASSERT_EQ(s.dialog->shown.size(), 1u);
-    const ShownDialog& d = s.dialog->shown[0];
-    EXPECT_EQ(d.kind, 2);
-    EXPECT_EQ(d.icon, 4);
-    EXPECT_EQ(d.title, "Success");
-    EXPECT_EQ(d.subtitle, "Screenshot saved");
-    EXPECT_EQ(d.body, "You can find it in your photo gallery!");
+    ASSERT_TRUE(s.dialog->isOpen());
+    EXPECT_EQ(s.dialogPanel->inCount(), 1);
+    const DialogBox& d = *s.dialog;
+    EXPECT_EQ(d.shownKind(), 2);
+    EXPECT_EQ(d.shownIcon(), 4);
+    EXPECT_EQ(d.shownTitle(), "Success");
+    EXPECT_EQ(d.shownSubtitle(), "Screenshot saved");
+    EXPECT_EQ(d.shownBody(), "You can find it in your photo gallery!");
 }
 
 TEST(GameController, QuittingAsksFirstAndThenGoesToTheMenu) {
     Screen s = screen();
     s.screen->Quit();
     EXPECT_TRUE(s.named("quitOverlay").activeSelf());
-    EXPECT_EQ(s.transition->out1, 1);
+    s.run(0.02);  // the panel group moves a moment after it is asked to
+    EXPECT_EQ(s.group1Panel->outCount(), 1);
     auto& analytics = static_cast<platform::RecordingAnalytics&>(s.device->analytics());
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"quit_to_menu"}));
     EXPECT_EQ(s.scene(), "Test");

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 namespace {

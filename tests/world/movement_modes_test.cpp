@@ -69,11 +69,11 @@ TEST(MovementModes, SpeedUpLockedShowsLevelUpDialog) {
     w.click("SpeedUpButton");
     EXPECT_EQ(w.modes().mode, 1);
     auto& d = w.dialog();
-    EXPECT_EQ(d.kind, 2);
-    EXPECT_EQ(d.icon, 2);
-    EXPECT_EQ(d.title, "Locked");
-    EXPECT_EQ(d.subtitle, "Level Up Needed");
-    EXPECT_EQ(d.body, "You must level up before being able to Run!");
+    EXPECT_EQ(d.shownKind(), 2);
+    EXPECT_EQ(d.shownIcon(), 2);
+    EXPECT_EQ(d.shownTitle(), "Locked");
+    EXPECT_EQ(d.shownSubtitle(), "Level Up Needed");
+    EXPECT_EQ(d.shownBody(), "You must level up before being able to Run!");
     EXPECT_EQ(w.world<testing::FakeMissionController>().findImagesClosed, 1);
     EXPECT_TRUE(w.errorSoundPlayed());
 }
@@ -211,10 +211,10 @@ TEST(MovementModes, LockedKickAndRearOfferCrystalUnlocks) {
         w.profile().setInt(kick ? "CanKick" : "CanRear", 0);
         w.click(kick ? "KickButton" : "RearButton");
         EXPECT_EQ(w.modes().mode, 1);
-        EXPECT_EQ(w.dialog().kind, 15);
-        EXPECT_EQ(w.dialog().title, "Locked");
-        EXPECT_EQ(w.dialog().price, kick ? 18 : 25);
-        EXPECT_EQ(w.dialog().identifier, kick ? "kick" : "rear");
+        EXPECT_EQ(w.dialog().shownKind(), 15);
+        EXPECT_EQ(w.dialog().shownTitle(), "Locked");
+        EXPECT_EQ(testing::offeredPrice(w.dialog()), kick ? "18" : "25");
+        EXPECT_EQ(testing::offeredUnlock(w.dialog()), kick ? "kick" : "rear");
         EXPECT_EQ(w.world<testing::FakeMissionController>().findImagesClosed, 1);
         EXPECT_TRUE(w.errorSoundPlayed());
     }

@@ -1,5 +1,6 @@
 #include "sim_test_game.h"
 
+#include "gamekit/game_state.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
@@ -8,7 +9,6 @@
 #include "platform/engine/ui.h"
 #include "platform/time/date_text.h"
 #include "profile/device_profile.h"
-#include "world/game_state.h"
 
 namespace fw::sim::testing {
 

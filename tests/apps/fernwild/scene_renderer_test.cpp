@@ -93,6 +93,8 @@ struct Snapshot {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const Snapshot& s, std::ostream* os) { *os << s.name; }
+
 class WidgetSnapshots : public ::testing::TestWithParam<Snapshot> {};
 
 TEST_P(WidgetSnapshots, DrawsTheVisibleWidgetsFromTheirCanvasRectangles) {

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "platform/engine/engine_test_support.h"
+#include "gamekit/game_state.h"
 #include "missions/quest_objectives.h"
+#include "platform/engine/engine_test_support.h"
 #include "platform/engine/network_view.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamekit/game_state.h"
 #include "missions/objective_scripts.h"
 #include "missions/quest_controller.h"
 #include "missions/quest_objectives.h"
@@ -20,7 +21,6 @@
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
 #include "world/game_controller.h"
-#include "world/game_state.h"
 #include "world/movement_modes.h"
 
 namespace fw::scenes {
@@ -295,6 +295,8 @@ struct FeedCase {
     const char* busy;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.idle; }
+
 class FeedingWorld : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
@@ -322,7 +324,8 @@ TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FoodAndMedicine, FeedingWorld,
-                         ::testing::Values(FeedCase{8, "Feed", "Eating..."}, FeedCase{11, "Heal", "Healing..."}));
+                         ::testing::Values(FeedCase{8, "Feed", "Eating..."}, FeedCase{11, "Heal", "Healing..."}),
+                         [](const auto& test) { return std::string(test.param.idle); });
 
 }  // namespace
 }  // namespace fw::scenes

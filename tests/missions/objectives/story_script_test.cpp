@@ -44,7 +44,8 @@ TEST_P(Journal, ListsEveryMissionBeforeTheCurrentOne) {
 
 INSTANTIATE_TEST_SUITE_P(StoryStages, Journal,
                          ::testing::Values(JournalCase{1, 0}, JournalCase{4, 3}, JournalCase{61, 60},
-                                           JournalCase{1000000000, 60}));
+                                           JournalCase{1000000000, 60}),
+                         [](const auto& test) { return "Quest" + std::to_string(test.param.currentQuest); });
 
 TEST(Journal, EntriesAreHeadedByNumberAndGiver) {
     const std::string text = journalText(nullptr, 2);

@@ -1,5 +1,6 @@
 // The game can be killed at any moment. A child process writes keys of both halves in a loop and
-// reports each set that returned; it is killed with SIGKILL at random moments, over and over. After
+// reports each set that returned; once it has reported its first set it is killed with SIGKILL at a
+// random moment, over and over. After
 // each kill the profile must open, pass its check and hold every reported write.
 
 #include <gtest/gtest.h>
@@ -41,13 +42,12 @@ std::string slotKey(std::int32_t n) { return "Slot" + std::to_string(n % kSlots)
 TEST(ProfileCrash, EveryReturnedSetSurvivesTheGameBeingKilled) {
     TempFolder dir;
     std::mt19937 random(20270104);
-    std::uniform_int_distribution<int> delayMicros(0, 15000);
+    // Each kill comes this long after the writer's first reported set, so it always lands on a writer
+    // that is writing, however slowly the machine runs it; where in a set it lands varies.
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
     std::int32_t next = 0;
-    int rounds = 0, roundsWithWrites = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
 
-    while (rounds < 150 && (rounds < 10 || std::chrono::steady_clock::now() < deadline)) {
-        ++rounds;
+    for (int round = 1; round <= 40; ++round) {
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         pid_t child = fork();
@@ -57,37 +57,38 @@ TEST(ProfileCrash, EveryReturnedSetSurvivesTheGameBeingKilled) {
             writeUntilKilled(dir.path(), next, pipeEnds[1]);
         }
         close(pipeEnds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        std::int32_t lastReported = next - 1, n = 0;
+        const bool wrote = read(pipeEnds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);
+        if (wrote) {
+            lastReported = n;
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status);
+        ASSERT_TRUE(wrote && WIFSIGNALED(status))
+            << "round " << round << ": the writer stopped before being killed, status " << WEXITSTATUS(status);
 
-        std::int32_t lastReported = next - 1, n = 0;
         while (read(pipeEnds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastReported = n;
         close(pipeEnds[0]);
 
         auto opened = ProfileDatabase::open(testSettings(dir.path()));
-        ASSERT_TRUE(opened) << "round " << rounds << ": " << opened.error();
+        ASSERT_TRUE(opened) << "round " << round << ": " << opened.error();
         auto& db = **opened;
         auto failing = db.check();
         ASSERT_TRUE(failing);
-        EXPECT_TRUE(failing->empty()) << "round " << rounds << ": " << (*failing)[0];
-        if (lastReported >= next) {
-            ++roundsWithWrites;
-            EXPECT_GE(db.plain().getInt("LastWrite", -1), lastReported);
-            EXPECT_GE(db.encrypted().getInt("LastSealedWrite", -1), lastReported);
-            // Each slot holds its latest reported write, or a later one that was not yet reported.
-            for (std::int32_t k = std::max(next, lastReported - kSlots + 1); k <= lastReported; ++k) {
-                const ProfileHalfStore& half = k % 2 == 0 ? db.plain() : db.encrypted();
-                std::int32_t stored = half.getInt(slotKey(k), -1);
-                EXPECT_GE(stored, k) << "round " << rounds << ", write " << k << " was lost";
-                EXPECT_EQ(stored % kSlots, k % kSlots);
-            }
+        EXPECT_TRUE(failing->empty()) << "round " << round << ": " << (*failing)[0];
+        EXPECT_GE(db.plain().getInt("LastWrite", -1), lastReported);
+        EXPECT_GE(db.encrypted().getInt("LastSealedWrite", -1), lastReported);
+        // Each slot holds its latest reported write, or a later one that was not yet reported.
+        for (std::int32_t k = std::max(next, lastReported - kSlots + 1); k <= lastReported; ++k) {
+            const ProfileHalfStore& half = k % 2 == 0 ? db.plain() : db.encrypted();
+            std::int32_t stored = half.getInt(slotKey(k), -1);
+            EXPECT_GE(stored, k) << "round " << round << ", write " << k << " was lost";
+            EXPECT_EQ(stored % kSlots, k % kSlots);
         }
         next = std::max(lastReported + 1, db.plain().getInt("LastWrite", -1) + 1);
     }
-    EXPECT_GE(roundsWithWrites, rounds / 3) << "too few kills landed while writing";
 }
 
 }  // namespace

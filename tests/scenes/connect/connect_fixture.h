@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
+#include "menu/connect_scene.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
 #include "platform/engine/device.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/ui.h"
 #include "platform/room/local_room_server.h"
 #include "profile/device_profile.h"
-#include "menu/connect_scene.h"
 #include "scenes/game.h"
 
 namespace fw::scenes::testing {

@@ -5,9 +5,9 @@
 #include <regex>
 #include <vector>
 
+#include "gamekit/game_state.h"
 #include "platform/room/local_room_server.h"
 #include "scenes/connect/connect_fixture.h"
-#include "world/game_state.h"
 
 namespace fw::scenes {
 namespace {

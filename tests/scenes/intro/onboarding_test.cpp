@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <set>
 
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
+#include "platform/engine/engine_test_support.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "scenes/intro/intro_test_support.h"
 #include "scenes/world_scene.h"
-#include "world/game_state.h"
 #include "social/device_word_lists.h"
 #include "social/random_words.h"
-#include "platform/engine/engine_test_support.h"
 
 namespace fw::scenes {
 namespace {

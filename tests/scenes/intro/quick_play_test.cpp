@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/onboarding.h"
+#include "gamekit/game_state.h"
 #include "platform/engine/object.h"
 #include "scenes/intro/intro_test_support.h"
-#include "world/game_state.h"
+#include "scenes/onboarding.h"
 
 namespace fw::scenes {
 namespace {

@@ -1,11 +1,11 @@
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-#include "frontend_test_support.h"
+#include "frontend/frontend_test_support.h"
 
 namespace fw::game {
 namespace {

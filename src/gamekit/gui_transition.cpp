@@ -1,4 +1,4 @@
-#include "frontend/gui_transition.h"
+#include "gamekit/gui_transition.h"
 
 #include <utility>
 

@@ -6,9 +6,15 @@
 
 namespace fw::game {
 
+// What covers the screen. While anything does, the avatar stands still.
+enum class Overlay : std::int32_t {
+    None = 0,    // nothing open
+    List = 1,    // a list panel open
+    Dialog = 2,  // a dialog open
+};
+
 struct GameState {
-    // 0 nothing open, 1 a list panel open, 2 a dialog open. While it is not 0 the avatar stands still.
-    std::int32_t OverlayState = 0;
+    Overlay OverlayState = Overlay::None;
     // Playing without the room service: every test for the local avatar accepts any avatar.
     bool OfflinePlay = false;
     // Reconnection attempts that have failed in a row since the last room was joined: the wait before

@@ -1,11 +1,11 @@
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 
 #include <string_view>
 
+#include "gamekit/game_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
-#include "world/game_state.h"
 
 namespace fw::game {
 
@@ -25,25 +25,22 @@ constexpr platform::Vec2 kMenuScrollPosition{0, 24};
 constexpr platform::Vec2 kWorldClipOffset{0, 28};
 constexpr platform::Vec2 kMenuClipOffset{0, -34};
 
-constexpr std::int32_t kOverlayNone = 0;
-constexpr std::int32_t kOverlayDialog = 2;
-
 constexpr std::array<DialogKindStyle, 15> kDialogKinds{{
-    {0, 22, TextAlignment::Center, {}, 0},
-    {1, 32, TextAlignment::Left, {0, 1}, 2},
-    {2, 32, TextAlignment::Center, {2}, 1},
-    {3, 32, TextAlignment::Center, {3, 4}, 2},
-    {7, 32, TextAlignment::Center, {13, 14, 18}, 3},
-    {8, 32, TextAlignment::Center, {7, 8, 18, 16}, 4},
-    {9, 32, TextAlignment::Center, {5, 11}, 2},
-    {10, 32, TextAlignment::Center, {3, 4, 5}, 3},
-    {11, 32, TextAlignment::Center, {6, 7, 8, 9}, 4},
-    {12, 32, TextAlignment::Center, {3, 4}, 2},
-    {13, 32, TextAlignment::Center, {10, 12}, 2},
-    {14, 32, TextAlignment::Center, {6, 7, 17}, 3},
-    {15, 32, TextAlignment::Center, {15, 1}, 2},
-    {16, 32, TextAlignment::Center, {5}, 1},
-    {17, 32, TextAlignment::Center, {18}, 1},
+    {DialogKind::Progress, 22, TextAlignment::Center, {}, 0},
+    {DialogKind::LongChoice, 32, TextAlignment::Left, {0, 1}, 2},
+    {DialogKind::Message, 32, TextAlignment::Center, {2}, 1},
+    {DialogKind::SocialRequest, 32, TextAlignment::Center, {3, 4}, 2},
+    {DialogKind::Buttons13_14_18, 32, TextAlignment::Center, {13, 14, 18}, 3},
+    {DialogKind::Buttons7_8_18_16, 32, TextAlignment::Center, {7, 8, 18, 16}, 4},
+    {DialogKind::Buttons5_11, 32, TextAlignment::Center, {5, 11}, 2},
+    {DialogKind::Rating, 32, TextAlignment::Center, {3, 4, 5}, 3},
+    {DialogKind::SocialMedia, 32, TextAlignment::Center, {6, 7, 8, 9}, 4},
+    {DialogKind::Buttons3_4, 32, TextAlignment::Center, {3, 4}, 2},
+    {DialogKind::Buttons10_12, 32, TextAlignment::Center, {10, 12}, 2},
+    {DialogKind::Buttons6_7_17, 32, TextAlignment::Center, {6, 7, 17}, 3},
+    {DialogKind::CrystalUnlock, 32, TextAlignment::Center, {15, 1}, 2},
+    {DialogKind::NameAccepted, 32, TextAlignment::Center, {5}, 1},
+    {DialogKind::AllMissionsDone, 32, TextAlignment::Center, {18}, 1},
 }};
 
 void hideChildren(platform::Object& parent) {
@@ -54,7 +51,7 @@ void hideChildren(platform::Object& parent) {
 
 const DialogKindStyle* dialogKindStyle(std::int32_t kind) {
     for (const auto& style : kDialogKinds)
-        if (style.kind == kind) return &style;
+        if (static_cast<std::int32_t>(style.kind) == kind) return &style;
     return nullptr;
 }
 
@@ -85,7 +82,7 @@ void DialogBox::describe(platform::Operations<DialogBox>& ops) {
 void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::string& title,
                            const std::string& subtitle, const std::string& body) {
     if (inWorldScene() && questController) questController->sendMessage("OutAll");
-    device().state<GameState>().OverlayState = kOverlayDialog;
+    device().state<GameState>().OverlayState = Overlay::Dialog;
 
     if (iconGroup) {
         hideChildren(*iconGroup);
@@ -126,7 +123,7 @@ void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::stri
 
 void DialogBox::DialogHide() {
     if (inWorldScene() && questController) questController->sendMessage("InAll");
-    device().state<GameState>().OverlayState = kOverlayNone;
+    device().state<GameState>().OverlayState = Overlay::None;
     isOpen_ = false;
     // A dialog shown just before must not appear after it was closed.
     cancelInvoke("DialogPanelIn");
@@ -155,8 +152,13 @@ void DialogBox::DialogPanelIn() {
 }
 
 void DialogBox::DialogPanelOut() {
-    device().state<GameState>().OverlayState = kOverlayNone;
+    device().state<GameState>().OverlayState = Overlay::None;
     if (dialogPanel) dialogPanel->playOut();
+}
+
+DialogBox* DialogBox::of(const platform::Object& self) {
+    const platform::Scene* scene = self.scene();
+    return scene ? scene->findComponent<DialogBox>() : nullptr;
 }
 
 bool DialogBox::inWorldScene() const {

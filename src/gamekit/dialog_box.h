@@ -13,14 +13,22 @@
 
 namespace fw::game {
 
-// The kinds the game shows. DialogShow takes the number, so kinds outside this list can be shown too.
+// The kinds of dialog: which buttons show and how the body is set. DialogShow takes the number, so a
+// kind outside this list can be shown too (its texts with no button, closed only by code).
 enum class DialogKind : std::int32_t {
     Progress = 0,         // "Loading...": no button
     LongChoice = 1,       // a long text and a choice: the online rules, mission offers
     Message = 2,          // information or an error, one button
     SocialRequest = 3,    // a friend asks to play a mission together
+    // Kinds the dialog lays out though no screen shows them yet, named by the buttons they show.
+    Buttons13_14_18 = 7,
+    Buttons7_8_18_16 = 8,
+    Buttons5_11 = 9,
     Rating = 10,          // the rating request
     SocialMedia = 11,     // the social-media prompt
+    Buttons3_4 = 12,
+    Buttons10_12 = 13,
+    Buttons6_7_17 = 14,
     CrystalUnlock = 15,   // a locked action or area that crystals open
     NameAccepted = 16,
     AllMissionsDone = 17,
@@ -37,7 +45,7 @@ inline constexpr int kCrystalUnlockRow = 15;
 
 // How a kind lays out the dialog: the body text's size and alignment and the button children shown.
 struct DialogKindStyle {
-    std::int32_t kind;
+    DialogKind kind;
     int bodyFontSize;
     platform::TextAlignment bodyAlignment;
     std::array<int, 4> buttons;
@@ -46,6 +54,7 @@ struct DialogKindStyle {
 
 // The style of a kind, or null for a kind with no style (body unchanged, no button).
 const DialogKindStyle* dialogKindStyle(std::int32_t kind);
+inline const DialogKindStyle* dialogKindStyle(DialogKind kind) { return dialogKindStyle(static_cast<std::int32_t>(kind)); }
 
 // The clipping panel around a long body text; its clip offset shifts the text inside it.
 class ScrollPanel : public platform::Behaviour<ScrollPanel, platform::Widget> {
@@ -88,6 +97,9 @@ public:
     const std::string& shownSubtitle() const { return shownSubtitle_; }
     const std::string& shownBody() const { return shownBody_; }
     bool isOpen() const { return isOpen_; }
+
+    // The dialog box of the scene `self` is in, or null when the scene has none.
+    static DialogBox* of(const platform::Object& self);
 
 private:
     // The delayed halves of DialogShow and DialogHide, run by name a moment later.

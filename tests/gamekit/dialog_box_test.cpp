@@ -1,11 +1,11 @@
-#include "frontend/dialog_box.h"
+#include "gamekit/dialog_box.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "frontend_test_support.h"
+#include "frontend/frontend_test_support.h"
 
 namespace fw::game {
 namespace {
@@ -146,7 +146,7 @@ TEST(DialogBox, OverlayStateAndPanelMovementsFollowShowAndHide) {
     EXPECT_FALSE(scene.panel().object().activeSelf()) << "starts closed";
 
     box.DialogShow(2, 1, "a", "b", "c");
-    EXPECT_EQ(overlayState(*scene.device), 2);
+    EXPECT_EQ(overlayState(*scene.device), Overlay::Dialog);
     EXPECT_TRUE(box.isOpen());
     EXPECT_EQ(scene.panel().inCount(), 0) << "the panel moves in a moment later";
     runFor(*scene.device, 0.005);
@@ -163,13 +163,13 @@ TEST(DialogBox, OverlayStateAndPanelMovementsFollowShowAndHide) {
     EXPECT_EQ(box.titleLabel->text, "d");
 
     box.DialogHide();
-    EXPECT_EQ(overlayState(*scene.device), 0);
+    EXPECT_EQ(overlayState(*scene.device), Overlay::None);
     EXPECT_FALSE(box.isOpen());
     EXPECT_EQ(scene.panel().outCount(), 0);
-    scene.device->state<GameState>().OverlayState = 1;  // set by someone else in the same moment
+    scene.device->state<GameState>().OverlayState = Overlay::List;  // set by someone else in the same moment
     runFor(*scene.device, 0.005);
     EXPECT_EQ(scene.panel().outCount(), 1);
-    EXPECT_EQ(overlayState(*scene.device), 0) << "cleared again when the panel moves out";
+    EXPECT_EQ(overlayState(*scene.device), Overlay::None) << "cleared again when the panel moves out";
     runFor(*scene.device, 0.5);
     EXPECT_FALSE(scene.panel().object().activeSelf());
 }
@@ -181,7 +181,7 @@ TEST(DialogBox, ShowAndHideInOneMomentEndAsTheLastOneSaid) {
         scene.box().DialogHide();
         runFor(*scene.device, 0.5);
         EXPECT_FALSE(scene.panel().object().activeSelf()) << "a closed dialog does not appear";
-        EXPECT_EQ(overlayState(*scene.device), 0);
+        EXPECT_EQ(overlayState(*scene.device), Overlay::None);
     }
     {
         DialogScene scene("Connect");
@@ -192,7 +192,7 @@ TEST(DialogBox, ShowAndHideInOneMomentEndAsTheLastOneSaid) {
         runFor(*scene.device, 0.5);
         EXPECT_TRUE(scene.panel().object().activeSelf());
         EXPECT_EQ(scene.panel().state(), platform::PanelState::In);
-        EXPECT_EQ(overlayState(*scene.device), 2) << "the earlier hide does not clear the new dialog's state";
+        EXPECT_EQ(overlayState(*scene.device), Overlay::Dialog) << "the earlier hide does not clear the new dialog's state";
         EXPECT_TRUE(scene.box().isOpen());
     }
 }
@@ -216,7 +216,7 @@ TEST(DialogBox, MissionWidgetsMakeWayOnlyInTheWorld) {
     bare.box().DialogHide();
     runFor(*bare.device, 0.1);
     EXPECT_FALSE(bare.device->log().contains("OutAll"));
-    EXPECT_EQ(overlayState(*bare.device), 0);
+    EXPECT_EQ(overlayState(*bare.device), Overlay::None);
 }
 
 TEST(DialogBox, BodyScrollPanelIsPlacedForTheScene) {
