@@ -214,6 +214,25 @@ TEST(Reconnect, WithoutAServiceKeepsRetryingAndNeverGoesOffline) {
     EXPECT_NE(sceneOf(*d), "Main1");
 }
 
+TEST(Reconnect, WaitsLongerAfterEachFailureUpToThirtySecondsAndAgainFromOneAfterARoom) {
+    Room room;
+    platform::Device& a = room.add("A", "Razor-Fang");
+    room.server.stop();
+    a.loadScene("Respawning");
+    // Attempts at 0, 1, 3, 7, 15, 31, 61 and 91 s: the waits double from 1 s and stop at 30 s.
+    room.run(100);
+    EXPECT_EQ(a.log().count("Loaded scene Respawning"), 8u);
+    EXPECT_EQ(a.log().count("reconnecting in 30 s"), 3u);
+    room.server.start();
+    room.run(31);
+    EXPECT_EQ(sceneOf(a), "Main1");
+    EXPECT_TRUE(a.room().inRoom());
+    room.server.stop();
+    a.loadScene("Respawning");
+    room.run(0.1);
+    EXPECT_EQ(a.log().count("reconnecting in 1 s"), 2u);
+}
+
 TEST(Reconnect, WatchdogRestartsAStalledAttemptAfterFiveSeconds) {
     Room room;
     platform::Device& a = room.add("A", "Razor-Fang");
