@@ -5,6 +5,7 @@
 
 #include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
+#include "platform/services/ads.h"
 #include "platform/engine/object.h"
 #include "profile/device_profile.h"
 #include "profile/profile_check.h"
@@ -74,7 +75,8 @@ void writeStartUpValues(platform::Device& d) {
     profile.setInt("DebugHide", profile.getInt("Release") != 0 ? 1 : 0);
     profile.setInt("MaxQuests", 60);
     d.log().info(std::string("Rewarded adverts supported on ") +
-                 std::string(platform::platformKindName(d.application().platform())) + ": yes");
+                 std::string(platform::platformKindName(d.application().platform())) +
+                 (d.ads().supported() ? ": yes" : ": no"));
 }
 
 void writePlayValues(platform::Device& device) {

@@ -6,6 +6,7 @@
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "platform/services/simulated_ads.h"
 #include "scenes/game.h"
 #include "social/device_word_lists.h"
 
@@ -46,6 +47,20 @@ TEST(StartUp, FirstRunWritesItsValuesAndGoesToOnboardingAfterFourSeconds) {
     EXPECT_EQ(sealed.getInt("DebugHide"), 1);
     EXPECT_EQ(plain.getInt("MaxQuests"), 60);
     EXPECT_FALSE(plain.hasKey("Release"));
+}
+
+TEST(StartUp, LogsWhetherTheAdvertServiceSupportsRewardedVideos) {
+    for (const bool supported : {true, false}) {
+        DeviceParts parts;
+        auto ads = std::make_unique<platform::SimulatedAds>(0.0);
+        ads->setSupported(supported);
+        parts.ads = std::move(ads);
+        auto d = gameDevice(std::move(parts));
+        d->loadScene("Initialise");
+        runFor(*d, 0.1);
+        EXPECT_TRUE(d->log().contains(std::string("Rewarded adverts supported on android: ") + (supported ? "yes" : "no")))
+            << supported;
+    }
 }
 
 TEST(InstallGame, LoadsTheWordListsOnceForTheDevice) {
