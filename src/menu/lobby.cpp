@@ -208,6 +208,7 @@ void Connect::JoinRandomRoomDelay() {
     platform::Device& d = device();
     // A copy: joining changes nothing in the list, but a refresh may arrive later in this frame.
     const std::vector<platform::RoomInfo> rooms = d.room().rooms();
+    bool joined = false;
     for (const auto& room : rooms) {
         if (!passesFilter(room.name)) continue;
         playersOnline += room.players;
@@ -216,9 +217,12 @@ void Connect::JoinRandomRoomDelay() {
         d.room().joinRoom(room.name);
         profileOf(d).setText("LatestRoom", room.name);
         roomJoined = true;
+        joined = true;
         break;
     }
-    if (playersOnline == 0 || !roomJoined) CreateRoom();
+    // A listed room may show nobody in it (the list lags behind the rooms): a join is still a join,
+    // and creating a room as well would send the player two ways at once.
+    if (!joined) CreateRoom();
 }
 
 void Connect::AdvancedJoin() {
