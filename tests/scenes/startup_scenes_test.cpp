@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "gamekit/dialog_box.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -125,7 +126,29 @@ TEST(StartUp, ATamperedProfileStopsTheStartAndSaysHowToStartAgain) {
     EXPECT_EQ(title->get<platform::Label>()->text, "Your saved game could not be read");
     auto* again = d->activeScene()->find("startAgainButton");
     ASSERT_NE(again, nullptr);
+    auto* dialog = d->activeScene()->findComponent<game::DialogBox>();
+    ASSERT_NE(dialog, nullptr);
+    auto answer = [&](int button) {
+        platform::Object* b = dialog->buttonGroup->child(static_cast<std::size_t>(button));
+        return b && b->get<platform::Button>()->click();
+    };
+
+    // The first press only asks, saying what will be lost; keeping the profile erases nothing.
     EXPECT_TRUE(again->get<platform::Button>()->click());
+    runFor(*d, 0.1);
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->shownTitle(), "Start again?");
+    EXPECT_NE(dialog->shownBody().find("coins"), std::string::npos);
+    EXPECT_TRUE(answer(4));  // "Keep"
+    runFor(*d, 0.5);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(d->activeScene()->name(), "Initialise");
+    EXPECT_TRUE(d->plainPrefs().hasKey("hShoes"));
+    EXPECT_TRUE(d->plainPrefs().hasKey("PlayerName"));
+
+    EXPECT_TRUE(again->get<platform::Button>()->click());
+    runFor(*d, 0.1);
+    EXPECT_TRUE(answer(3));  // "Erase"
     runFor(*d, 0.1);
     EXPECT_EQ(d->activeScene()->name(), "Initialise");  // by way of the reset scene
     EXPECT_FALSE(d->plainPrefs().hasKey("hShoes"));
