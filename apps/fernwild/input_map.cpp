@@ -145,10 +145,8 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
     }
     if (event.key == Key::Click) {
         click(event.x, event.y, hotspots);
-        tellWorldScreen("ResetIdleTimer");
         return;
     }
-    tellWorldScreen("ResetIdleTimer");
     if (event.key == Key::Char && pressHotkey(event)) return;
 
     // A focused slider takes the left and right keys.

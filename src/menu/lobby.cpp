@@ -5,6 +5,7 @@
 #include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
+#include "platform/engine/text.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/room/room_client.h"
@@ -93,13 +94,6 @@ std::optional<EntryCount> parseRoomEntryText(std::string_view text) {
     auto maxPlayers = parseCount(counts.substr(slash + 1));
     if (!players || !maxPlayers) return std::nullopt;
     return EntryCount{*players, *maxPlayers};
-}
-
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 // --- Connect -----------------------------------------------------------------------------------------
@@ -276,7 +270,7 @@ void Connect::CreateRoom() {
                             std::string(kBannedBody));
         // Withdraws open chat and free room names.
         profile.setInt("Over13", 0);
-    } else if (characterCount(typed) < kRoomNameLimit && passesFilter(typed)) {
+    } else if (platform::characterCount(typed) < kRoomNameLimit && passesFilter(typed)) {
         if (typed.empty()) return;
         const std::string name = typed + std::string(kRoomSuffix);
         setStatus(std::string(kCreatedPrefix) + name + std::string(kCreatedSuffix));

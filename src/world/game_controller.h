@@ -82,6 +82,8 @@ private:
 
     bool leaving_ = false;
     platform::Ref<platform::Object> hiddenJoystick_;
+    // The input activity last seen: any change means the player did something.
+    std::uint64_t seenActivity_ = 0;
 };
 
 }  // namespace fw::game
