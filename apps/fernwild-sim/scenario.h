@@ -1,6 +1,6 @@
 #pragma once
 // A scenario file as the runner reads it: one statement per line, parsed completely before the file
-// runs, so that a file with a syntax error never half-runs. SCENARIO.md is the language's contract.
+// runs, so that a file with a syntax error never half-runs. docs/scenarios.md is the language.
 
 #include <cstdint>
 #include <optional>

@@ -38,6 +38,9 @@ struct CellRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool contains(int cx, int cy) const { return cx >= x && cx < x + width && cy >= y && cy < y + height; }
     bool empty() const { return width <= 0 || height <= 0; }
+    bool overlaps(const CellRect& r) const {
+        return !empty() && !r.empty() && r.x < x + width && x < r.x + r.width && r.y < y + height && y < r.y + r.height;
+    }
     friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/services/desktop_services.h"
 #include "platform/services/simulated_ads.h"
 #include "platform/time/trusted_clock.h"
+#include "profile/device_profile.h"
 #include "profile/profile_check.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
@@ -26,6 +27,11 @@ namespace fw::client {
 namespace {
 
 constexpr double kAdvertSeconds = 3.0;
+constexpr double kNoticeSeconds = 4.0;
+constexpr std::string_view kCameraFollowing = "Camera: following. Arrows walk north, south, east and west.";
+constexpr std::string_view kCameraMounted = "Camera: on your dinosaur. Left and right turn; the map stays north up.";
+constexpr std::string_view kOfflineChosen = "Playing offline.";
+constexpr std::string_view kOfflineNoServer = "No server answered: playing offline, on your own.";
 constexpr std::string_view kLogFileName = "fernwild.log";
 constexpr std::string_view kRoomLogFileName = "fernwild-roomd.log";
 
@@ -56,6 +62,7 @@ Client::~Client() {
 
 std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientOptions& options) {
     std::unique_ptr<Client> client(new Client());
+    client->offlineAsked_ = options.offline;
     platform::ProfileSettings settings;
     settings.profileName = options.profile;
     auto database = game::openProfileDatabase(std::move(settings));
@@ -137,7 +144,7 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
     return client;
 }
 
-void Client::draw(CellGrid& grid, bool overlays) {
+void Client::draw(CellGrid& grid, bool overlays, double now) {
     RenderOptions options = overlays ? input_->renderOptions() : RenderOptions{};
     if (!overlays) options.keyHint = [this](const platform::Button& b) { return input_->keyFor(b); };
     renderer_.render(*device_, grid, options);
@@ -145,8 +152,38 @@ void Client::draw(CellGrid& grid, bool overlays) {
     if (input_->helpShown()) {
         auto lines = input_->helpLines();
         drawOverlayBox(grid, "Keys", lines);
+    } else if (input_->leavePromptShown(now)) {
+        const std::string lines[] = {std::string(kLeavePrompt), "Any other key: stay and play"};
+        drawOverlayBox(grid, "", lines);
     } else {
         grid.text(grid.width() - 7, grid.height() - 1, "? keys", {Hue::Default, Hue::Default, kDim});
+    }
+    if (now < noticeUntil_ && !notice_.empty()) {
+        // On the bottom row, clear of the map's ground.
+        std::string shown = " " + notice_ + " ";
+        if (static_cast<int>(shown.size()) > grid.width() - 8) shown.resize(static_cast<std::size_t>(std::max(0, grid.width() - 8)));
+        grid.text(0, grid.height() - 1, shown, {Hue::Yellow, Hue::Default, static_cast<std::uint8_t>(kBold | kReverse)});
+    }
+}
+
+void Client::watchForNotices(double now) {
+    auto say = [&](std::string_view text) {
+        notice_ = std::string(text);
+        noticeUntil_ = now + kNoticeSeconds;
+    };
+    platform::Scene* scene = device_->activeScene();
+    const bool inWorld = scene && scene->findComponentByClass("GameController");
+    if (!inWorld) {
+        cameraMode_ = -1;
+        offlineTold_ = false;
+        return;
+    }
+    const int mode = static_cast<int>(game::profileOf(*device_).getInt("CameraMode"));
+    if (cameraMode_ >= 0 && mode != cameraMode_) say(mode == 0 ? kCameraFollowing : kCameraMounted);
+    cameraMode_ = mode;
+    if (!offlineTold_ && device_->state<game::GameState>().OfflinePlay) {
+        offlineTold_ = true;
+        say(offlineAsked_ ? kOfflineChosen : kOfflineNoServer);
     }
 }
 
@@ -180,12 +217,13 @@ int Client::run(Terminal& terminal) {
         device_->advance(static_cast<std::int64_t>(dt * 1e6));
         input_->afterFrame();
         if (device_->application().quitRequested()) break;
+        watchForNotices(now);
 
         const int cols = terminal.columns(), rows = terminal.rows();
         if (cols != grid_.width() || rows != grid_.height()) grid_.resize(cols, rows);
         tooSmall = cols < kMinimumColumns || rows < kMinimumRows;
         if (tooSmall) drawTooSmall(grid_, kMinimumColumns, kMinimumRows);
-        else draw(grid_, true);
+        else draw(grid_, true, seconds());
         terminal.draw(grid_);
     }
     return 0;

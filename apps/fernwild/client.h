@@ -49,7 +49,9 @@ public:
 private:
     Client() = default;
     // Draws the scene at the size given, with or without the client's own overlays.
-    void draw(CellGrid& grid, bool overlays);
+    void draw(CellGrid& grid, bool overlays, double now = 0);
+    // Notices of what the game changed without a word on its screen: the camera, offline play.
+    void watchForNotices(double now);
 
     std::unique_ptr<RoomDaemon> daemon_;        // stopped after the device has let go of it
     std::unique_ptr<platform::BootClock> bootClock_;
@@ -59,6 +61,11 @@ private:
     std::unique_ptr<InputRouter> input_;
     SceneRenderer renderer_;
     CellGrid grid_;
+    bool offlineAsked_ = false;
+    int cameraMode_ = -1;       // as last seen in the world; -1 outside it
+    bool offlineTold_ = false;  // said once per world
+    std::string notice_;
+    double noticeUntil_ = 0;
 };
 
 }  // namespace fw::client

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "fernwild/published_fields.h"
+#include "fernwild/screen_reading.h"
 #include "fernwild/world_hints.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
@@ -77,7 +78,7 @@ bool sameName(std::string_view a, std::string_view b) { return lowerText(a) == l
 std::vector<const Hotspot*> readingOrder(std::span<const Hotspot> hotspots) {
     std::vector<const Hotspot*> out;
     for (const auto& h : hotspots)
-        if (h.widget) out.push_back(&h);
+        if (h.widget && h.interactable) out.push_back(&h);
     std::stable_sort(out.begin(), out.end(), [](const Hotspot* a, const Hotspot* b) {
         return a->area.y != b->area.y ? a->area.y < b->area.y : a->area.x < b->area.x;
     });
@@ -113,6 +114,27 @@ std::string keyLabel(Key key, char32_t ch) {
     return "";
 }
 
+std::optional<KeyEvent> readAfterEscape(std::optional<KeyEvent> following) {
+    if (!following) return KeyEvent::special(Key::Escape);
+    if (following->key == Key::Escape) return std::nullopt;
+    return following;
+}
+
+bool isHotkey(std::string_view hotkey, const KeyEvent& event) {
+    if (hotkey.empty()) return false;
+    if (event.key == Key::Char) return lowerText(hotkey) == lowerText(encodeUtf8(event.ch));
+    const std::string label = keyLabel(event.key, event.ch);
+    return !label.empty() && event.key != Key::Click && lowerText(hotkey) == lowerText(label);
+}
+
+bool isClosingCaption(std::string_view caption) {
+    while (!caption.empty() && caption.front() == ' ') caption.remove_prefix(1);
+    while (!caption.empty() && caption.back() == ' ') caption.remove_suffix(1);
+    for (std::string_view word : {"no", "cancel", "close", "back", "later", "ok"})
+        if (lowerText(caption) == word) return true;
+    return false;
+}
+
 // --- the router ----------------------------------------------------------------------------------
 
 InputRouter::InputRouter(platform::Device& device) : device_(device) {
@@ -133,9 +155,21 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
         helpShown_ = false;
         return;
     }
-    // A focused widget that has gone from the screen loses the focus.
-    if (focused_ && std::none_of(hotspots.begin(), hotspots.end(),
-                                 [&](const Hotspot& h) { return h.widget.get() == focused_.get(); })) {
+    // The question to leave: a second Escape in time leaves, any other key only takes it away.
+    if (leaveAskedAt_ >= 0) {
+        const bool again = event.key == Key::Escape && leavePromptShown(now);
+        const bool expired = !leavePromptShown(now);
+        leaveAskedAt_ = -1;
+        if (again) {
+            pressGameKey("escape", now);
+            return;
+        }
+        if (!expired) return;
+    }
+    // A focused widget that has gone from the screen, or no longer takes input, loses the focus.
+    if (focused_ && std::none_of(hotspots.begin(), hotspots.end(), [&](const Hotspot& h) {
+            return h.widget.get() == focused_.get() && h.interactable;
+        })) {
         stopEditing();
         focused_.reset();
     }
@@ -147,7 +181,7 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
         click(event.x, event.y, hotspots);
         return;
     }
-    if (event.key == Key::Char && pressHotkey(event)) return;
+    if (pressHotkey(event, hotspots)) return;
 
     // A focused slider takes the left and right keys.
     if (auto* slider = dynamic_cast<platform::Slider*>(focused_.get());
@@ -162,19 +196,42 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
         case K::GameKey: pressGameKey(action->name, now); break;
         case K::Move: move(action->axis, action->value, now); break;
         case K::PressButton:
-            if (auto* b = findButton(action->name, action->operation)) b->click();
+            if (auto* b = findButton(action->name, action->operation, hotspots)) b->click();
             break;
-        case K::Back:
-            // Escape first lets go of the keyboard focus; only then is it the phone's back key.
-            if (focused_) focused_.reset();
-            else pressGameKey("escape", now);
-            break;
+        case K::Back: back(now, hotspots); break;
         case K::Help: helpShown_ = true; break;
         case K::Quit: quitRequested_ = true; break;
         case K::FocusNext: moveFocus(1, hotspots); break;
         case K::FocusPrevious: moveFocus(-1, hotspots); break;
         case K::Activate: activate(hotspots); break;
     }
+}
+
+bool InputRouter::leavePromptShown(double now) const {
+    return leaveAskedAt_ >= 0 && now - leaveAskedAt_ <= kLeaveConfirmSeconds;
+}
+
+void InputRouter::back(double now, std::span<const Hotspot> hotspots) {
+    // What is open closes first, as its own close or "No" button would: the dialog's, else the one
+    // on the topmost panel.
+    platform::Button* close = nullptr;
+    bool closeInDialog = false;
+    for (const auto& h : hotspots) {
+        auto* b = dynamic_cast<platform::Button*>(h.widget.get());
+        if (!b || !h.interactable || !isClosingCaption(b->caption())) continue;
+        if (!close || (h.inDialog && !closeInDialog) || (h.inDialog == closeInDialog && b->depth > close->depth)) {
+            close = b;
+            closeInDialog = h.inDialog;
+        }
+    }
+    if (close) {
+        focused_.reset();
+        close->click();
+        return;
+    }
+    // A dialog that only the game closes ("Loading...") keeps the keyboard until it does.
+    if (screenHasOpenDialog(device_)) return;
+    leaveAskedAt_ = now;
 }
 
 void InputRouter::beforeFrame(double now) {
@@ -218,6 +275,10 @@ void InputRouter::move(std::string_view axis, float value, double now) {
         keyboardAnnounced_ = true;
     }
     device_.input().setAxis(axis, value);
+    // A terminal repeats only the last key held: while this one repeats, a key of the other axis
+    // pressed before it is still down (walking diagonally, turning while walking).
+    for (auto& other : axes_)
+        if (other.axis != axis) other.releaseAt = std::max(other.releaseAt, now + kRepeatMoveHoldSeconds);
     auto it = std::find_if(axes_.begin(), axes_.end(), [&](const HeldAxis& a) { return a.axis == axis; });
     if (it == axes_.end() || it->value != value) {
         if (it != axes_.end()) axes_.erase(it);
@@ -227,23 +288,21 @@ void InputRouter::move(std::string_view axis, float value, double now) {
     it->releaseAt = std::max(it->releaseAt, now + kRepeatMoveHoldSeconds);
 }
 
-bool InputRouter::pressHotkey(const KeyEvent& event) {
-    platform::Scene* scene = device_.activeScene();
-    if (!scene) return false;
-    const std::string key = lowerText(encodeUtf8(event.ch));
-    for (auto* b : scene->findAllComponents<platform::Button>()) {
-        if (!b->isActiveAndEnabled() || b->hotkey.empty() || lowerText(b->hotkey) != key) continue;
-        b->click();
+bool InputRouter::pressHotkey(const KeyEvent& event, std::span<const Hotspot> hotspots) {
+    for (const auto& h : hotspots) {
+        auto* b = dynamic_cast<platform::Button*>(h.widget.get());
+        if (!b || !isHotkey(b->hotkey, event)) continue;
+        if (h.interactable) b->click();
         return true;  // a button that cannot be pressed now still owns its key
     }
     return false;
 }
 
-platform::Button* InputRouter::findButton(std::string_view name, std::string_view operation) const {
-    platform::Scene* scene = device_.activeScene();
-    if (!scene) return nullptr;
-    for (auto* b : scene->findAllComponents<platform::Button>()) {
-        if (!b->isActiveAndEnabled()) continue;
+platform::Button* InputRouter::findButton(std::string_view name, std::string_view operation,
+                                          std::span<const Hotspot> hotspots) const {
+    for (const auto& h : hotspots) {
+        auto* b = dynamic_cast<platform::Button*>(h.widget.get());
+        if (!b || !h.interactable) continue;
         if (sameName(b->object().name(), name)) return b;
         if (!operation.empty())
             for (const auto& binding : b->onClick)
@@ -297,7 +356,8 @@ void InputRouter::activate(std::span<const Hotspot> hotspots) {
     // Nothing focused: Enter types into the text input the screen has focused, or its only one.
     std::vector<platform::TextInput*> inputs;
     for (const auto& h : hotspots)
-        if (auto* input = dynamic_cast<platform::TextInput*>(h.widget.get())) inputs.push_back(input);
+        if (auto* input = dynamic_cast<platform::TextInput*>(h.widget.get()); input && h.interactable)
+            inputs.push_back(input);
     for (auto* input : inputs)
         if (input->focused) {
             startEditing(*input);
@@ -310,7 +370,8 @@ void InputRouter::activate(std::span<const Hotspot> hotspots) {
     // An open dialog with a single button: Enter answers it.
     std::vector<platform::Button*> answers;
     for (const auto& h : hotspots)
-        if (auto* b = dynamic_cast<platform::Button*>(h.widget.get()); b && h.inDialog) answers.push_back(b);
+        if (auto* b = dynamic_cast<platform::Button*>(h.widget.get()); b && h.inDialog && h.interactable)
+            answers.push_back(b);
     if (answers.size() == 1) answers.front()->click();
 }
 
@@ -318,6 +379,7 @@ void InputRouter::click(int x, int y, std::span<const Hotspot> hotspots) {
     for (auto it = hotspots.rbegin(); it != hotspots.rend(); ++it) {
         platform::Widget* w = it->widget.get();
         if (!w || !it->area.contains(x, y)) continue;
+        if (!it->interactable) return;  // pressed, but it cannot be pressed now
         if (auto* b = dynamic_cast<platform::Button*>(w)) {
             b->click();
         } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
@@ -392,16 +454,18 @@ std::vector<std::string> InputRouter::helpLines() const {
         "Speed up, rear, kick:  x  r  k",
         "Hunt, eat, roar: h  e  g   (or 1-6 for the action buttons)",
         "Zoom out / in:   o  p   (or - +)",
-        "Photo: c    Camera: v    Back to the menu: m    Debug: q    Back key: Esc",
+        "Photo: c    Camera: v    Back to the menu: m    Debug: q",
+        "Esc: closes the message or panel; with nothing open, Esc twice leaves the game",
         "Buttons: their key in [ ], or Tab / Shift-Tab and Enter, or click",
         "Typing: Enter on a text box, Enter sends, Esc stops",
         "A message with one button: Enter",
-        "Quit Fernwild:   Ctrl-C",
+        "Quit Fernwild at once:   Ctrl-C",
         "",
         "On the map: you are the highlighted letter, the arrow shows your facing.",
     };
     std::string legend = "Other animals: letters";
-    for (const auto& hint : worldHints()) legend += ", " + encodeUtf8(hint.glyph) + " " + std::string(hint.meaning);
+    for (const auto& hint : worldHints())
+        if (!hint.meaning.empty()) legend += ", " + encodeUtf8(hint.glyph) + " " + std::string(hint.meaning);
     legend += ", " + encodeUtf8(kItemGlyph) + " item, " + encodeUtf8(kSolidGlyph) + " wall";
     lines.push_back(legend);
     lines.push_back("");

@@ -53,6 +53,17 @@ std::span<const KeyBinding> keyBindings();
 std::optional<KeyAction> lookupKey(const KeyEvent& event);
 // How a key is written on screen: "x", "Esc", "Up".
 std::string keyLabel(Key key, char32_t ch);
+// What an Escape means given the key that came right behind it (nothing when none did): alone it is
+// Escape; with a key it is an Alt-combination, read as that key; Alt-Escape is ignored (nothing).
+std::optional<KeyEvent> readAfterEscape(std::optional<KeyEvent> following);
+// Whether a button's own hotkey ("s", "left", "Enter") is this key.
+bool isHotkey(std::string_view hotkey, const KeyEvent& event);
+// Captions of the buttons that close what they sit on; Escape presses one of them first.
+bool isClosingCaption(std::string_view caption);
+
+// Escape with nothing open leaves the game, so the client asks first, the way phones do.
+inline constexpr std::string_view kLeavePrompt = "Press Esc again to leave Fernwild";
+inline constexpr double kLeaveConfirmSeconds = 2.0;
 
 // Hold times, in seconds of real time.
 inline constexpr double kKeyTapSeconds = 0.05;
@@ -80,6 +91,8 @@ public:
     bool editing() const { return editing_; }
     bool helpShown() const { return helpShown_; }
     bool quitRequested() const { return quitRequested_; }
+    // Whether the question to leave is on screen at `now`.
+    bool leavePromptShown(double now) const;
     // The lines of the help overlay.
     std::vector<std::string> helpLines() const;
 
@@ -97,8 +110,11 @@ private:
 
     void pressGameKey(std::string_view name, double now);
     void move(std::string_view axis, float value, double now);
-    bool pressHotkey(const KeyEvent& event);
-    platform::Button* findButton(std::string_view name, std::string_view operation) const;
+    bool pressHotkey(const KeyEvent& event, std::span<const Hotspot> hotspots);
+    platform::Button* findButton(std::string_view name, std::string_view operation,
+                                 std::span<const Hotspot> hotspots) const;
+    // Escape: closes what is open, else asks whether to leave.
+    void back(double now, std::span<const Hotspot> hotspots);
     void moveFocus(int step, std::span<const Hotspot> hotspots);
     void activate(std::span<const Hotspot> hotspots);
     void click(int x, int y, std::span<const Hotspot> hotspots);
@@ -117,6 +133,7 @@ private:
     bool helpShown_ = false;
     bool quitRequested_ = false;
     bool keyboardAnnounced_ = false;
+    double leaveAskedAt_ = -1;  // when the question to leave was asked; < 0 when it is not up
 };
 
 }  // namespace fw::client

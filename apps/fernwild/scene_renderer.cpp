@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fernwild/published_fields.h"
+#include "fernwild/screen_reading.h"
 #include "fernwild/world_hints.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -121,11 +122,7 @@ Hue textHue(const platform::Color& c) {
     return h == Hue::White || h == Hue::Black ? Hue::Default : h;
 }
 
-float widgetAlpha(const Object& o, float own) {
-    float alpha = own;
-    if (auto* tween = o.get<platform::AlphaTween>(); tween && tween->enabled()) alpha *= tween->alpha;
-    return alpha;
-}
+float widgetAlpha(const Object& o, float own) { return widgetOpacity(o, own); }
 
 bool insideTree(const Object& o, const Object& root) { return &o == &root || o.isDescendantOf(root); }
 
@@ -136,23 +133,29 @@ bool insideAvatar(const Object& o) {
 }
 
 // Draws a line of text in a cell rectangle's row with the given alignment, clipped to the grid.
+// Over the map a text keeps a blank cell each side (`opaque`), so the ground does not run into it.
 void alignedText(CellGrid& grid, const CellRect& area, int row, std::u32string_view line,
-                 platform::TextAlignment alignment, Style style) {
+                 platform::TextAlignment alignment, Style style, bool opaque = false) {
     const int length = static_cast<int>(line.size());
     int x = area.x;
     if (alignment == platform::TextAlignment::Center) x = area.x + (area.width - length) / 2;
     if (alignment == platform::TextAlignment::Right) x = area.x + area.width - length;
     // Text wider than its rectangle stays on screen rather than falling off an edge.
     x = std::max(0, std::min(x, grid.width() - length));
-    for (char32_t ch : line) grid.put(x++, row, ch, style);
+    if (opaque && length > 0) {
+        grid.put(x - 1, row, U' ', {});
+        grid.put(x + length, row, U' ', {});
+    }
+    for (char32_t ch : line) grid.put(x++, row, ch, opaque && ch == U' ' ? Style{} : style);
 }
 
 // Lines of text in a rectangle: centred vertically when they fit, else from its top down.
 void textBlock(CellGrid& grid, const CellRect& area, const std::vector<std::u32string>& lines,
-               platform::TextAlignment alignment, Style style) {
+               platform::TextAlignment alignment, Style style, bool opaque = false) {
     const int n = static_cast<int>(lines.size());
     int top = n <= area.height ? area.y + (area.height - n) / 2 : area.y;
-    for (int i = 0; i < n; ++i) alignedText(grid, area, top + i, lines[static_cast<std::size_t>(i)], alignment, style);
+    for (int i = 0; i < n; ++i)
+        alignedText(grid, area, top + i, lines[static_cast<std::size_t>(i)], alignment, style, opaque);
 }
 
 // "PhotoButton" -> "Photo", "speedUp" -> "speed Up": a caption for a button that has no label.
@@ -169,25 +172,93 @@ std::string captionFromName(std::string name) {
     return out;
 }
 
-struct TerrainLook {
-    char32_t glyph;
-    Style style;
-};
-
-TerrainLook terrainLook(platform::TerrainArea area, float height01) {
-    // Higher ground is drawn with denser marks.
-    constexpr std::u32string_view kRamp = U".:-=+^";
-    const auto step = static_cast<std::size_t>(std::clamp(height01, 0.0f, 0.999f) * static_cast<float>(kRamp.size()));
-    const char32_t mark = kRamp[step];
-    switch (area) {
-        case platform::TerrainArea::Sea: return {U'~', {Hue::Blue, Hue::Default, kPlain}};
-        case platform::TerrainArea::Beach: return {mark, {Hue::Yellow, Hue::Default, kPlain}};
-        case platform::TerrainArea::Jungle: return {mark, {Hue::Green, Hue::Default, kPlain}};
-        case platform::TerrainArea::Arctic: return {mark, {Hue::White, Hue::Default, kBold}};
-        case platform::TerrainArea::Rock: return {mark, {Hue::White, Hue::Default, kDim}};
-        case platform::TerrainArea::Volcano: return {mark, {Hue::Red, Hue::Default, kBold}};
+// A button's key and caption, centred on its rectangle. When they do not fit on one line the
+// caption wraps onto the button's other rows; what still does not fit is cut at the button's edge,
+// so a button never writes over its neighbours. The key always shows.
+void drawButtonText(CellGrid& grid, const CellRect& area, const std::string& key, const std::string& caption,
+                    Style style) {
+    std::u32string prefix = key.empty() ? U"" : U"[" + decodeUtf8(key) + U"] ";
+    std::u32string words = decodeUtf8(caption);
+    for (char32_t& c : words)
+        if (c == U'\n') c = U' ';
+    const int inner = std::max(1, area.width - (area.width > 4 ? 2 : 0));  // a cell of margin each side
+    std::vector<std::u32string> lines;
+    const std::u32string whole = prefix + words;
+    // Tight buttons first lose the margin, then the space after the key.
+    const std::u32string tight = key.empty() ? words : U"[" + decodeUtf8(key) + U"]" + words;
+    // The tightest keeps the key as its first letter, underlined.
+    const std::u32string bare = key.empty() ? words : decodeUtf8(key) + U" " + words;
+    auto fits = [&](const std::u32string& t) { return static_cast<int>(t.size()) <= area.width; };
+    bool underlineKey = false;
+    if (static_cast<int>(whole.size()) <= inner || (area.height < 2 && fits(whole))) {
+        lines.push_back(whole);
+    } else if (area.height < 2 && fits(tight)) {
+        lines.push_back(tight);
+    } else if (area.height < 2) {
+        lines.push_back(bare);
+        underlineKey = !key.empty();
+    } else {
+        lines = wrapText(whole, inner);
+        if (static_cast<int>(lines.size()) > area.height) lines.resize(static_cast<std::size_t>(area.height));
     }
-    return {U' ', {}};
+    const int top = area.y + std::max(0, (area.height - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::u32string line = lines[i];
+        if (static_cast<int>(line.size()) > area.width) line.resize(static_cast<std::size_t>(area.width));
+        const int x = area.x + (area.width - static_cast<int>(line.size())) / 2;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            Style cell = style;
+            if (underlineKey && k < decodeUtf8(key).size()) cell.attrs |= kUnderline | kBold;
+            grid.put(x + static_cast<int>(k), top + static_cast<int>(i), line[k], cell);
+        }
+    }
+}
+
+// The ground's texture: a few marks per area, scattered by a hash of the world cell so the ground
+// stays put under the animal as it walks (and walking shows).
+std::uint32_t cellHash(int x, int z) {
+    auto h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(z) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+Hue areaHue(platform::TerrainArea area) {
+    switch (area) {
+        case platform::TerrainArea::Sea: return Hue::Blue;
+        case platform::TerrainArea::Beach: return Hue::Yellow;
+        case platform::TerrainArea::Jungle: return Hue::Green;
+        case platform::TerrainArea::Arctic: return Hue::White;
+        case platform::TerrainArea::Rock: return Hue::White;
+        case platform::TerrainArea::Volcano: return Hue::Red;
+    }
+    return Hue::Default;
+}
+
+char32_t groundMark(platform::TerrainArea area, std::uint32_t hash) {
+    std::u32string_view marks;
+    switch (area) {
+        case platform::TerrainArea::Sea: marks = U"~   ~     "; break;
+        case platform::TerrainArea::Beach: marks = U".          "; break;
+        case platform::TerrainArea::Jungle: marks = U"\"     ,      "; break;
+        case platform::TerrainArea::Arctic: marks = U"'          "; break;
+        case platform::TerrainArea::Rock: marks = U":     .     "; break;
+        case platform::TerrainArea::Volcano: marks = U";    ,     "; break;
+    }
+    return marks[hash % marks.size()];
+}
+
+// Metres between two contour lines: slopes show as lines drawn close together.
+constexpr float kContourMetres = 2.0f;
+
+// A contour line's mark, along the slope's level direction; `downhill` is the ground normal's
+// horizontal part (x east, z north), north up on screen.
+char32_t contourMark(Vec3 downhill) {
+    const float ax = std::abs(downhill.x), az = std::abs(downhill.z);
+    if (ax > 2 * az) return U'|';
+    if (az > 2 * ax) return U'-';
+    return downhill.x * downhill.z > 0 ? U'\\' : U'/';
 }
 
 struct Facing {
@@ -247,6 +318,35 @@ constexpr Style kFocusStyle{Hue::Black, Hue::Yellow, kBold};
 constexpr Style kFrameStyle{Hue::Default, Hue::Default, kBold};
 constexpr Style kDimStyle{Hue::Default, Hue::Default, kDim};
 
+// A text that is only a number ("75", "0", "3/12"): it needs a word to say what it counts.
+bool isBareNumber(std::string_view text) {
+    bool digit = false;
+    for (char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+        else if (c != '/' && c != ':' && c != '.' && c != ' ' && c != '-') return false;
+    }
+    return digit;
+}
+
+// The picture that says what a number shows: the one on the number's own object, else a
+// sibling's (the clock beside a timer, the crystal beside a price), else its parent's (the coin
+// the balance sits on).
+const platform::Image* pictureOf(const Object& o) {
+    auto named = [](const Object* x) -> const platform::Image* {
+        if (!x || !x->activeInHierarchy()) return nullptr;
+        auto* image = x->get<platform::Image>();
+        return image && image->enabled() && !image->sprite.empty() ? image : nullptr;
+    };
+    if (auto* own = named(&o)) return own;
+    if (const Object* parent = o.parent()) {
+        for (std::size_t i = 0; i < parent->childCount(); ++i)
+            if (const Object* sibling = parent->child(i); sibling != &o)
+                if (auto* image = named(sibling)) return image;
+        return named(parent);
+    }
+    return nullptr;
+}
+
 // A picture small enough to be an icon; larger ones are panels.
 bool isIcon(const CellRect& area) { return area.width <= 16 && area.height <= 4; }
 
@@ -277,6 +377,50 @@ void SceneRenderer::render(platform::Device& device, CellGrid& grid, const Rende
     Pass pass{device, *scene, grid, options, {grid.width(), grid.height()}};
     drawWorld(pass);
     drawWidgets(pass);
+    drawGoalPointer(pass);
+}
+
+void SceneRenderer::drawGoalPointer(Pass& pass) {
+    if (!world_ || screenHasOpenDialog(pass.device)) return;
+    auto goal = currentGoal(pass.device);
+    if (!goal) return;
+    CellGrid& grid = pass.grid;
+    const WorldProjection& view = *world_;
+    const float dx = goal->position.x - view.centre.x, dz = goal->position.z - view.centre.z;
+    const int metres = static_cast<int>(std::lround(std::hypot(dx, dz)));
+    // The ring in cells, centred on the animal's cell.
+    const float cx = static_cast<float>(view.columns) / 2, cy = static_cast<float>(view.rows) / 2;
+    const float rx = cx * kPointerRing, ry = cy * kPointerRing;
+    const float col = dx / view.metresPerColumn(), row = -dz / view.metresPerRow();
+    std::string text = std::to_string(metres) + " m";
+    if (!goal->count.empty()) text += " " + goal->count;
+    constexpr Style kPointerStyle{Hue::Yellow, Hue::Default, static_cast<std::uint8_t>(kBold | kReverse)};
+    const float heading = std::atan2(dx, dz) * platform::kRad2Deg;
+    const int sector = ((static_cast<int>(std::lround(heading / 45.0f)) % 8) + 8) % 8;
+    constexpr std::array<std::string_view, 8> kArrows{"^", "^>", ">", "v>", "v", "<v", "<", "<^"};
+    const std::string arrow(kArrows[static_cast<std::size_t>(sector)]);
+    // The words go on the side towards the middle, so they stay on the map.
+    const bool textLeft = col > 0;
+    const std::u32string shown = decodeUtf8(textLeft ? " " + text + " " + arrow + " " : " " + arrow + " " + text + " ");
+    const int length = static_cast<int>(shown.size());
+    int x = 0, ar = 0;
+    if (std::abs(col) <= rx && std::abs(row) <= ry) {
+        // In sight: the goal itself stands out, with the arrow and how far it is beside it.
+        auto [gc, gr] = view.toCell(goal->position);
+        const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
+        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
+        x = textLeft ? gc - 1 - length : gc + 2;
+        ar = gr;
+    } else {
+        // Out of sight: on the ring, in the goal's direction.
+        const float scale = std::min(col != 0 ? rx / std::abs(col) : 1e9f, row != 0 ? ry / std::abs(row) : 1e9f);
+        const int ac = static_cast<int>(std::lround(cx + col * scale));
+        ar = static_cast<int>(std::lround(cy + row * scale));
+        const int arrowAt = textLeft ? length - 1 - static_cast<int>(arrow.size()) : 1;
+        x = ac - arrowAt;
+    }
+    x = std::clamp(x, 0, std::max(0, grid.width() - length));
+    for (std::size_t i = 0; i < shown.size(); ++i) grid.put(x + static_cast<int>(i), ar, shown[i], kPointerStyle);
 }
 
 void SceneRenderer::drawWorld(Pass& pass) {
@@ -306,17 +450,49 @@ void SceneRenderer::drawWorld(Pass& pass) {
     world_ = view;
 
     if (terrain) {
-        const float low = terrain->minHeight(), range = terrain->maxHeight() - low;
+        // Heights and areas of the cells, with a border of one cell for the neighbours' tests.
+        const int w = view.columns + 2, h = view.rows + 2;
+        std::vector<float> heights(static_cast<std::size_t>(w * h));
+        std::vector<int> areas(static_cast<std::size_t>(w * h));
+        constexpr int kOffIsland = -1;
+        for (int row = -1; row <= view.rows; ++row)
+            for (int col = -1; col <= view.columns; ++col) {
+                const Vec3 p = view.cellCentre(col, row);
+                const auto i = static_cast<std::size_t>((row + 1) * w + col + 1);
+                const bool on = terrain->contains(p.x, p.z);
+                heights[i] = on ? terrain->height(p.x, p.z) : 0;
+                areas[i] = on ? static_cast<int>(terrain->area(p.x, p.z)) : kOffIsland;
+            }
+        auto at = [&](int col, int row) { return static_cast<std::size_t>((row + 1) * w + col + 1); };
+        auto water = [&](int a) { return a == kOffIsland || a == static_cast<int>(platform::TerrainArea::Sea); };
         for (int row = 0; row < view.rows; ++row)
             for (int col = 0; col < view.columns; ++col) {
-                Vec3 p = view.cellCentre(col, row);
-                if (!terrain->contains(p.x, p.z)) {
-                    grid.put(col, row, U'~', {Hue::Blue, Hue::Default, kDim});
+                const Vec3 p = view.cellCentre(col, row);
+                const int ix = static_cast<int>(std::floor(p.x / view.metresPerColumn()));
+                const int iz = static_cast<int>(std::floor(p.z / view.metresPerRow()));
+                const int area = areas[at(col, row)];
+                if (water(area)) {
+                    // The water's edge breaks white along the shore; the open sea rolls.
+                    bool shore = false;
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        shore = shore || !water(areas[at(col + dx, row + dy)]);
+                    if (shore) grid.put(col, row, U'~', {Hue::Cyan, Hue::Default, kBold});
+                    else grid.put(col, row, groundMark(platform::TerrainArea::Sea, cellHash(ix, iz)), {Hue::Blue, Hue::Default, kDim});
                     continue;
                 }
-                float h = terrain->height(p.x, p.z) - terrain->origin().y;
-                auto look = terrainLook(terrain->area(p.x, p.z), range > 0 ? (h - low) / range : 0.0f);
-                grid.put(col, row, look.glyph, look.style);
+                const auto kind = static_cast<platform::TerrainArea>(area);
+                const Style style{areaHue(kind), Hue::Default,
+                                  kind == platform::TerrainArea::Rock ? kDim : kPlain};
+                const float here = heights[at(col, row)];
+                auto level = [](float metres) { return static_cast<int>(std::floor(metres / kContourMetres)); };
+                const bool contour = (!water(areas[at(col + 1, row)]) && level(heights[at(col + 1, row)]) != level(here)) ||
+                                     (!water(areas[at(col, row + 1)]) && level(heights[at(col, row + 1)]) != level(here));
+                if (contour) {
+                    const Vec3 n = terrain->normal(p.x, p.z);
+                    grid.put(col, row, contourMark(n), {style.fg, Hue::Default, kDim});
+                } else {
+                    grid.put(col, row, groundMark(kind, cellHash(ix, iz)), style);
+                }
             }
     }
 
@@ -351,6 +527,13 @@ void SceneRenderer::drawWorld(Pass& pass) {
         if (solidDrawn) continue;
         auto* look = o->get<platform::Renderer>();
         const bool visible = look && look->enabled() && look->visible;
+        if (!hint && !trigger && visible && o->get<platform::NavMeshAgent>()) {
+            // An animal that walks on its own: the first letter of its look.
+            auto [col, row] = view.toCell(o->position());
+            char32_t letter = look->texture.empty() ? U'a' : static_cast<char32_t>(std::tolower(static_cast<unsigned char>(look->texture[0])));
+            grid.put(col, row, letter, kAnimalStyle);
+            continue;
+        }
         if (hint || (trigger && visible)) {
             auto [col, row] = view.toCell(o->position());
             grid.put(col, row, hint ? hint->glyph : kItemGlyph, hint ? hint->style : kItemStyle);
@@ -395,41 +578,65 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         return std::any_of(buttonTrees.begin(), buttonTrees.end(), [&](const Object* b) { return insideTree(o, *b); });
     };
 
+    // Where the buttons sit, so that a tight one grows only into a free gap.
+    std::vector<CellRect> buttonAreas;
+    for (auto* w : widgets)
+        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(pass.canvas.toCells(w->screenRect()));
+
+    // Pictures whose names a number next to them takes as its word.
+    std::set<const platform::Image*> namedPictures;
+    for (auto* w : widgets)
+        if (auto* label = dynamic_cast<platform::Label*>(w); label && isBareNumber(label->text))
+            if (const platform::Image* picture = pictureOf(label->object())) namedPictures.insert(picture);
+
     // The description line stands out from the other labels.
     const platform::Label* description = nullptr;
     if (auto* screen = findByClass(device, "GameController"))
         if (Object* o = fieldObject(device, *screen, "descriptionLabel")) description = o->get<platform::Label>();
 
-    // The dialog box is its widgets; while it is open they sit in a frame that hides the world.
-    Object* dialogPanel = nullptr;
-    platform::Component* dialog = findByClass(device, "DialogBox");
-    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false)) {
-        dialogPanel = fieldObject(device, *dialog, "dialogPanel");
-        if (!dialogPanel || !dialogPanel->activeInHierarchy()) dialogPanel = nullptr;
-    }
-    bool dialogFramed = false;
-    // The frame keeps a cell of space around the dialog's texts and buttons and takes in its
-    // pictures (the panel's background), which the frame then stands for.
-    auto frameDialog = [&]() {
+    // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
+    // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
+    // screen lies behind it: drawn dim where it shows, and it takes no input.
+    Object* dialogPanel = openDialogPanel(device);
+    int dialogDepth = 0;
+    CellRect frameArea;
+    if (dialogPanel) {
         CellRect content, pictures;
+        bool first = true;
         for (auto* w : widgets) {
             if (!insideTree(w->object(), *dialogPanel)) continue;
+            // A button's caption is drawn by its button, at the button's depth.
+            if (!dynamic_cast<platform::Label*>(w) || !captions.count(static_cast<platform::Label*>(w))) {
+                dialogDepth = first ? w->depth : std::min(dialogDepth, w->depth);
+                first = false;
+            }
             CellRect r = pass.canvas.toCells(w->screenRect());
             if (dynamic_cast<platform::Image*>(w) && !isIcon(r)) pictures = unite(pictures, r);
             else content = unite(content, r);
         }
+        // The frame keeps a cell of space around the dialog's texts and buttons and takes in its
+        // pictures (the panel's background), which the frame then stands for.
         if (!content.empty()) content = {content.x - 1, content.y - 1, content.width + 2, content.height + 2};
-        CellRect area = unite(content, pictures);
-        grid.fill(area, U' ', {});
-        grid.frame(area, kFrameStyle);
+        frameArea = unite(content, pictures);
+        if (first) dialogPanel = nullptr;
+    }
+    bool dialogFramed = false;
+    auto frameDialog = [&]() {
+        grid.fill(frameArea, U' ', {});
+        grid.frame(frameArea, kFrameStyle);
         dialogFramed = true;
     };
 
     for (platform::Widget* w : widgets) {
         const Object& o = w->object();
+        const platform::Rect canvasRect = w->screenRect();
+        if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
-        CellRect area = pass.canvas.toCells(w->screenRect());
+        CellRect area = pass.canvas.toCells(canvasRect);
+        bool behindDialog = dialogPanel && !inDialog && w->depth < dialogDepth;
+        if (behindDialog && frameArea.overlaps(area)) continue;  // hidden by the dialog
+        const bool takesInput = !behindDialog && panelsInPlace(o);
 
         // A widget that follows a world object (a name tag) sits just above it.
         if (auto* follow = o.get<platform::FollowTarget>(); follow && follow->enabled()) {
@@ -446,22 +653,46 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{textHue(label->color), Hue::Default, label->fontSize >= 32 ? kBold : kPlain};
             if (label == description) style.attrs |= kBold;
             if (o.get<platform::FollowTarget>()) style = kNameTagStyle;
-            auto lines = area.height > 1 ? wrapText(decodeUtf8(text), area.width)
-                                         : std::vector<std::u32string>{decodeUtf8(text)};
-            textBlock(grid, area, lines, label->alignment, style);
+            if (behindDialog) style.attrs = kDim;
+            std::string shown(text);
+            if (isBareNumber(shown))
+                if (const platform::Image* picture = pictureOf(o)) shown = picture->sprite + " " + shown;
+            auto lines = area.height > 1 ? wrapText(decodeUtf8(shown), area.width)
+                                         : std::vector<std::u32string>{decodeUtf8(shown)};
+            // A text of several lines over the map (the debug overlay) is a panel of its own.
+            if (world_ && shown.find('\n') != std::string::npos) grid.fill(area, U' ', {});
+            textBlock(grid, area, lines, label->alignment, style, world_.has_value());
         } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+            if (widgetAlpha(o, 1) < 0.05f) continue;  // faded out: a phone shows nothing there
+            const bool pressable = button->interactable && takesInput;
             const bool focused = pass.options.focused == w;
-            Style style = focused ? kFocusStyle : (button->interactable ? kButtonStyle : kButtonDisabledStyle);
+            Style style = focused ? kFocusStyle : (pressable ? kButtonStyle : kButtonDisabledStyle);
             std::string caption = button->caption();
             if (caption.empty()) caption = captionFromName(o.name());
-            std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
-            std::string text = " ";
-            if (!key.empty()) text.append("[").append(key).append("] ");
-            text.append(caption).append(" ");
-            grid.fill(area, U' ', style);
-            std::u32string line = decodeUtf8(text);
-            alignedText(grid, area, area.y + (area.height - 1) / 2, line, platform::TextAlignment::Center, style);
-            if (button->interactable) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            if (isBareNumber(caption))
+                if (auto* picture = o.get<platform::Image>(); picture && !picture->sprite.empty())
+                    caption = picture->sprite + " " + caption;
+            std::string key = pass.options.keyHint && !behindDialog ? pass.options.keyHint(*button) : std::string();
+            CellRect face = area;
+            if (face.height < 2) {
+                // A one-row button too narrow for its key and caption takes a cell or two of the
+                // free gap beside it rather than cutting the word.
+                const int need = static_cast<int>(decodeUtf8(key).size() + (key.empty() ? 0 : 1) + decodeUtf8(caption).size());
+                auto free = [&](int column) {
+                    return std::none_of(buttonAreas.begin(), buttonAreas.end(), [&](const CellRect& r) {
+                        return r != area && r.contains(column, face.y);
+                    });
+                };
+                for (int grown = 0; grown < 2 && face.width < need; ++grown) {
+                    if (free(face.x + face.width)) face.width += 1;
+                    else if (free(face.x - 1)) face = {face.x - 1, face.y, face.width + 1, face.height};
+                    else break;
+                }
+            }
+            grid.fill(face, U' ', style);
+            drawButtonText(grid, face, key, caption, style);
+            if (!behindDialog && panelsInPlace(o))
+                hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog, pressable});
         } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
             const bool focused = pass.options.focused == w;
             Style style{nearestHue(slider->color), Hue::Default, focused ? static_cast<std::uint8_t>(kBold | kReverse) : kBold};
@@ -472,7 +703,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             for (int i = 0; i < inner; ++i)
                 grid.put(area.x + 1 + i, row, i < filled ? U'=' : U'-', i < filled ? style : kDimStyle);
             grid.put(area.x + 1 + inner, row, U']', kDimStyle);
-            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            if (takesInput) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
         } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
             const bool focused = pass.options.focused == w;
             const bool typing = focused && pass.options.editing;
@@ -495,7 +726,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 grid.put(area.x + 1 + i, row, i < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(i)] : U' ', style);
             if (typing) grid.put(area.x + 1 + static_cast<int>(shown.size()), row, U'_', {Hue::Default, Hue::Default, kReverse});
             grid.put(area.x + 1 + inner, row, U']', focused ? kFocusStyle : kDimStyle);
-            hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
+            if (takesInput) hotspots_.push_back({platform::Ref<platform::Widget>(w), area, inDialog});
         } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
             // Newest line at the bottom; older lines scroll up and out of the rectangle.
             int row = area.y + area.height - 1;
@@ -509,11 +740,17 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             const float alpha = widgetAlpha(o, image->color.a);
             if (alpha < 0.05f || inButton(o)) continue;
             if (inDialog && !isIcon(area)) continue;  // the frame is the panel
+            if (o.compareTag(kJoystickTag)) {
+                // The on-screen stick: a small mark where a thumb would go, the map seen around it.
+                alignedText(grid, area, area.y + (area.height - 1) / 2, U"(+)", platform::TextAlignment::Center, kDimStyle);
+                continue;
+            }
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name.
-                if (image->sprite.empty()) continue;
+                // An icon: the first letters of its picture's name, unless a number beside it
+                // already says it in words.
+                if (image->sprite.empty() || namedPictures.count(image)) continue;
                 std::u32string name = decodeUtf8(image->sprite);
                 std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
@@ -526,6 +763,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         // Grids lay out their children, which draw themselves; other components draw nothing.
     }
 
+    platform::Component* dialog = findByClass(device, "DialogBox");
     if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false) && !dialogFramed) {
         // An open dialog box with no widgets on screen yet: its texts, centred.
         std::vector<std::string> lines;

@@ -42,6 +42,10 @@ struct WorldProjection {
     platform::Vec3 cellCentre(int column, int row) const;
 };
 
+// The goal pointer rides on a ring around the player's animal, this share of the map's half-sizes
+// out: inside the screen's bars and buttons, where a child looks.
+inline constexpr float kPointerRing = 0.7f;
+
 // Half the height of the view, in metres, for each step of the world screen's zoom.
 inline constexpr float kMetresPerZoomStep = 5.0f;
 // Without a zoom or a camera: the view of a zoom of 4.
@@ -52,6 +56,8 @@ struct Hotspot {
     platform::Ref<platform::Widget> widget;
     CellRect area;
     bool inDialog = false;  // part of the open dialog box
+    // Whether it takes keys and clicks now; a button drawn disabled still owns its hotkey.
+    bool interactable = true;
 };
 
 struct RenderOptions {
@@ -76,6 +82,7 @@ private:
     struct Pass;
     void drawWorld(Pass& pass);
     void drawWidgets(Pass& pass);
+    void drawGoalPointer(Pass& pass);
 
     std::vector<Hotspot> hotspots_;
     std::optional<WorldProjection> world_;

@@ -106,6 +106,13 @@ void Terminal::draw(const CellGrid& grid) {
 }
 
 std::optional<KeyEvent> Terminal::poll(int timeoutMillis) {
+    auto event = readKey(timeoutMillis);
+    if (!event || event->key != Key::Escape) return event;
+    // An Alt-combination arrives as Escape with its key right behind it.
+    return readAfterEscape(readKey(0));
+}
+
+std::optional<KeyEvent> Terminal::readKey(int timeoutMillis) {
     wtimeout(stdscr, timeoutMillis);
     wint_t ch = 0;
     int kind = wget_wch(stdscr, &ch);

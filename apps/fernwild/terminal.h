@@ -31,6 +31,7 @@ public:
 private:
     Terminal() = default;
     short pairFor(Style style);
+    std::optional<KeyEvent> readKey(int timeoutMillis);
 
     bool colours_ = false;
     bool backgrounds_ = false;  // enough colour pairs for every foreground on every background

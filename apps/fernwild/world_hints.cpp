@@ -7,7 +7,10 @@ namespace fw::client {
 namespace {
 using M = WorldHint::Match;
 constexpr std::array kHints{
-    WorldHint{M::NameContains, "QuestCollider", U'!', {Hue::Yellow, Hue::Default, kBold}, "mission giver"},
+    WorldHint{M::NameContains, "QuestCollider", U'!', {Hue::Yellow, Hue::Default, kBold}, "missions offered"},
+    WorldHint{M::Name, "missionGiver", U'@', {Hue::Yellow, Hue::Default, kBold}, "mission giver"},
+    WorldHint{M::Name, "vet", U'@', {Hue::Yellow, Hue::Default, kBold}, ""},
+    WorldHint{M::NameContains, "WildDino", U'w', {Hue::Red, Hue::Default, kBold}, "wild dinosaur"},
     WorldHint{M::NameContains, "Cage", U'H', {Hue::Magenta, Hue::Default, kBold}, "cage"},
     WorldHint{M::NameContains, "Checkpoint", U'o', {Hue::Cyan, Hue::Default, kBold}, "checkpoint"},
     WorldHint{M::NameContains, "Barrier", U'#', {Hue::Red, Hue::Default, kPlain}, "barrier"},
@@ -21,7 +24,9 @@ std::span<const WorldHint> worldHints() { return kHints; }
 
 const WorldHint* hintFor(std::string_view tag, std::string_view name) {
     for (const auto& hint : kHints) {
-        bool hit = hint.match == M::Tag ? tag == hint.text : name.find(hint.text) != std::string_view::npos;
+        bool hit = hint.match == M::Tag    ? tag == hint.text
+                   : hint.match == M::Name ? name == hint.text
+                                           : name.find(hint.text) != std::string_view::npos;
         if (hit) return &hint;
     }
     return nullptr;

@@ -14,7 +14,7 @@ namespace fw::client {
 inline constexpr std::string_view kAvatarTag = "Player";
 
 struct WorldHint {
-    enum class Match { Tag, NameContains };
+    enum class Match { Tag, Name, NameContains };
     Match match;
     std::string_view text;
     char32_t glyph;
@@ -30,6 +30,10 @@ const WorldHint* hintFor(std::string_view tag, std::string_view name);
 // An object with a visible renderer and no hint: an item.
 inline constexpr char32_t kItemGlyph = U'*';
 inline constexpr Style kItemStyle{Hue::Magenta, Hue::Default, kBold};
+// An animal of the island that is not a player (it walks on its own): the first letter of its look.
+inline constexpr Style kAnimalStyle{Hue::Magenta, Hue::Default, kBold};
+// The on-screen joystick's tag: drawn as a small marker, not as a box over the map.
+inline constexpr std::string_view kJoystickTag = "Joystick";
 // A solid collider's footprint.
 inline constexpr char32_t kSolidGlyph = U'#';
 inline constexpr Style kSolidStyle{Hue::White, Hue::Default, kDim};

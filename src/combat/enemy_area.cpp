@@ -4,6 +4,7 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
+#include "world/avatar_parts.h"
 
 namespace fw::game {
 

@@ -8,7 +8,7 @@
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
-#include "world/avatar_links.h"
+#include "platform/engine/signal.h"
 
 namespace fw::game {
 
@@ -33,7 +33,7 @@ private:
     platform::Sequence Switch(bool on);
     void switchTo(bool on);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 }  // namespace fw::game

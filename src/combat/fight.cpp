@@ -7,7 +7,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
-#include "world/avatar_links.h"
+#include "world/avatar_parts.h"
+#include "world/game_controller.h"
 
 namespace fw::game {
 
@@ -41,7 +42,7 @@ void Fight::start() {
     platform::Object& avatar = avatarOf(object());
     health = avatar.get<Fight2>();
     movement = avatar.get<MovementModes>();
-    worldScreen = findTagged(object(), kWorldScreenTag);
+    worldScreen = platform::findTagged(object(), kWorldScreenTag);
     if (platform::Scene* scene = object().scene(); scene && !opponentBar)
         opponentBar = findTaggedAnywhere(*scene, kOpponentBarTag);
     // The bar is the local player's: another player's copy arriving must not hide it mid-hunt.

@@ -10,6 +10,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ref.h"
+#include "world/avatar_combat.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -17,7 +18,7 @@ namespace fw::game {
 inline constexpr std::string_view kFightObjectName = "FightObject";
 inline constexpr std::string_view kOpponentBarTag = "OtherPlayerHealth";
 
-class Fight : public platform::Behaviour<Fight> {
+class Fight : public platform::Behaviour<Fight>, public AvatarAttack {
 public:
     FW_COMPONENT(Fight)
     static void describe(platform::Operations<Fight>& ops);
@@ -38,6 +39,7 @@ public:
     void onTriggerExit(platform::Collider& other) override;
 
     void InflictDamage();
+    void attack() override { InflictDamage(); }
 
 private:
     // The avatar whose fight trigger this is, when it counts as an opponent.

@@ -9,7 +9,9 @@
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
-#include "world/avatar_links.h"
+#include "world/avatar_parts.h"
+#include "world/game_controller.h"
+#include "world/game_manager.h"
 
 namespace fw::game {
 
@@ -48,7 +50,7 @@ platform::Label* barLabel(const platform::Ref<platform::Object>& bar) {
 platform::Slider* barSlider(const platform::Ref<platform::Object>& bar) { return bar ? bar->get<platform::Slider>() : nullptr; }
 
 void playTaggedSound(const platform::Object& self, std::string_view tag) {
-    if (platform::Object* o = findTagged(self, tag))
+    if (platform::Object* o = platform::findTagged(self, tag))
         if (auto* source = o->get<platform::AudioSource>()) source->play();
 }
 
@@ -107,8 +109,8 @@ void Fight2::findReferences() {
     if (platform::Object* tag = self.child(kNameTagChild)) nameTag = tag->getInChildren<platform::Label>(true);
     view = self.get<platform::NetworkView>();
     movement = self.get<MovementModes>();
-    chat = findTagged(self, kWorldManagerTag);
-    worldScreen = findTagged(self, kWorldScreenTag);
+    chat = platform::findTagged(self, kWorldManagerTag);
+    worldScreen = platform::findTagged(self, kWorldScreenTag);
     if (worldScreen) {
         dinoPower = worldScreen->get<DinoPower>();
         xpBank = worldScreen->get<XPandLevelBank>();

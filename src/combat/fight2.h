@@ -14,6 +14,7 @@
 #include "platform/engine/sequence.h"
 #include "platform/engine/ui.h"
 #include "progression/xp_and_level_bank.h"
+#include "world/avatar_combat.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -24,7 +25,7 @@ inline constexpr float kDelayedHealthShowSeconds = 0.5f;
 inline constexpr float kRespawnSeconds = 1.5f;
 inline constexpr float kExperienceShownSeconds = 1.5f;
 
-class Fight2 : public platform::Behaviour<Fight2> {
+class Fight2 : public platform::Behaviour<Fight2>, public AvatarHealth {
 public:
     FW_COMPONENT(Fight2)
     static void describe(platform::Operations<Fight2>& ops);
@@ -50,6 +51,16 @@ public:
     platform::Ref<platform::Object> attackLabel;
 
     void start() override;
+
+    // What the avatar's movement and state stream see of it.
+    std::int32_t currentHealth() const override { return health; }
+    std::int32_t maximumHealth() const override { return maxHealth; }
+    void setHealth(std::int32_t current, std::int32_t maximum) override {
+        health = current;
+        maxHealth = maximum;
+    }
+    void showHealth() override { ShowHealth(); }
+    void showHealthSoon() override { UpdateHealthDisplayDelay(); }
 
     std::int32_t CalculateMaxHealth(std::int32_t level);
     std::int32_t CalculateDamage(const std::string& attackerAvatarName, std::int32_t level) const;

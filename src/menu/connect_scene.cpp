@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "combat/dino_power.h"
 #include "frontend/dialog_layout.h"
@@ -14,6 +15,9 @@
 #include "gamekit/gui_transition.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
+#include "menu/wallet_screen_layout.h"
+#include "progression/buy_horses.h"
+#include "progression/buy_trails.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
@@ -29,6 +33,11 @@ namespace {
 constexpr int kMenuDepth = 10;
 constexpr int kChooserDepth = 30;
 constexpr int kFadeDepth = 80;
+constexpr int kWalletDepth = 60;  // over the chooser, under the fades and the dialog box
+constexpr int kChooserGroup = 3;
+
+constexpr std::string_view kTrailerHint = "Watch the trailer to unlock this flyer!";
+constexpr std::array<std::string_view, 6> kTrailCaptions{"No Trail", "Trail 1", "Trail 2", "Trail 3", "Trail 4", "Trail 5"};
 
 // The particle bursts of a breed choice; each clears itself away.
 constexpr std::array<std::string_view, 3> kChoiceBursts{"ChoiceBurstStars", "ChoiceBurstLeaves", "ChoiceBurstSparks"};
@@ -40,8 +49,9 @@ Label& label(Scene& scene, std::string name, Object* parent, Rect rect, std::str
     return game::buildLabel(scene, std::move(name), parent, rect, content, fontSize, depth);
 }
 
-Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption, int depth) {
-    return game::buildButton(scene, std::move(name), parent, rect, caption, depth);
+Button& button(Scene& scene, std::string name, Object* parent, Rect rect, std::string_view caption, int depth,
+               int captionSize = 24) {
+    return game::buildButton(scene, std::move(name), parent, rect, caption, depth, captionSize);
 }
 
 // A panel of one group: it starts out unless it is the first thing the menu shows.
@@ -102,6 +112,10 @@ void buildConnect(Scene& scene) {
     Label& huntLevel = label(scene, "huntLevelLabel", &main, {40, 590, 400, 40}, "", 24, kMenuDepth);
     Label& mainCoins = label(scene, "mainCoinLabel", &main, {940, 640, 140, 40}, "0", 24, kMenuDepth);
     Label& mainCrystals = label(scene, "mainCrystalLabel", &main, {1100, 640, 140, 40}, "0", 24, kMenuDepth);
+    // Tapping a balance opens the coins-and-crystals screen at its page.
+    Button& mainCoinButton = button(scene, "mainCoinButton", &main, {940, 590, 140, 40}, "Get Coins", kMenuDepth);
+    Button& mainCrystalButton =
+        button(scene, "mainCrystalButton", &main, {1100, 590, 140, 40}, "Crystals", kMenuDepth);
     Button& play = button(scene, "playButton", &main, {490, 300, 300, 90}, "Play", kMenuDepth);
     play.hotkey = "p";
     Button& changeAnimal = button(scene, "changeAnimalButton", &main, {490, 190, 300, 70}, "Change Animal", kMenuDepth);
@@ -158,7 +172,11 @@ void buildConnect(Scene& scene) {
     label(scene, "joiningLabel", &joiningPanel.object(), {340, 320, 600, 80}, "Joining...", 36, kMenuDepth);
 
     // --- the animal chooser, over the main menu while the chooser view is on ---
+    // The chooser moves as panel group 3, so that a purchase without enough money can hand over to
+    // the coins-and-crystals screen.
     Object& chooser = scene.create("animalChooser", &uiRoot);
+    auto& chooserPanel = chooser.add<PanelAnimation>();
+    transition.group(kChooserGroup).emplace_back(&chooserPanel);
     Object& adultTab = scene.create("adultTab", &chooser);
     label(scene, "Label", &adultTab, {40, 560, 300, 40}, "Adult Animals", 24, kChooserDepth);
     Object& rareTab = scene.create("rareTab", &chooser);
@@ -178,15 +196,40 @@ void buildConnect(Scene& scene) {
     auto& attackBar = addWidget<Slider>(scene.create("attackBar", &chooser), {390, 100, 500, 24}, kChooserDepth);
     attackBar.color = Color::red();
     Button& done = button(scene, "doneButton", &chooser, {1040, 40, 200, 70}, "Done", kChooserDepth);
+    Button& chooserCoinButton = button(scene, "chooserCoinButton", &chooser, {940, 590, 140, 40}, "Get Coins", kChooserDepth);
+    Button& chooserCrystalButton =
+        button(scene, "chooserCrystalButton", &chooser, {1100, 590, 140, 40}, "Crystals", kChooserDepth);
 
-    // The lock panel: child 4 shows a price in coins, child 5 one in crystals.
+    // The trails, free to choose: none or one of five behind the animal.
+    Object& trailsObject = scene.create("BuyTrails", &chooser);
+    trailsObject.add<game::BuyTrails>();
+    for (std::size_t i = 0; i < kTrailCaptions.size(); ++i)
+        button(scene, "trail" + std::to_string(i) + "Button", &trailsObject,
+               {390 + 85 * static_cast<float>(i), 40, 80, 40}, kTrailCaptions[i], kChooserDepth, 16)
+            .bind(trailsObject.ref(), "BuyTrails", "Trail" + std::to_string(i) + "Select");
+
+    // The lock panel: child 2 is the shop's panel with its price and buy button (or, for a flyer whose
+    // trailer is unseen, the trailer button), child 3 the mission that opens the animal for free,
+    // child 4 shows that the price is in coins, child 5 that it is in crystals.
     Object& lockPanel = scene.create("lockPanel", &chooser);
-    addWidget<Image>(scene.create("LockImage", &lockPanel), {590, 300, 100, 100}, kChooserDepth + 1).sprite = "padlock";
-    label(scene, "LockLabel", &lockPanel, {490, 250, 300, 40}, "Locked", 24, kChooserDepth + 1);
-    Object& shop = scene.create("shop", &lockPanel);
-    Button& lockedButton = button(scene, "lockedButton", &lockPanel, {490, 190, 300, 50}, "Unlock", kChooserDepth + 1);
-    label(scene, "coinPrice", &lockPanel, {490, 200, 300, 40}, "", 22, kChooserDepth + 2);
-    label(scene, "crystalPrice", &lockPanel, {490, 200, 300, 40}, "", 22, kChooserDepth + 2);
+    addWidget<Image>(scene.create("LockImage", &lockPanel), {590, 440, 100, 100}, kChooserDepth + 1).sprite = "padlock";
+    label(scene, "LockLabel", &lockPanel, {490, 400, 300, 36}, "Locked", 24, kChooserDepth + 1);
+    Object& shopPanel = scene.create("shopPanel", &lockPanel);
+    Object& buyPanel = scene.create("buyPanel", &shopPanel);
+    addWidget<Image>(scene.create("buyBackground", &buyPanel), {470, 240, 340, 150}, kChooserDepth).sprite = "panel";
+    // The price stands alone in its tag: the currency beside it is the lock panel's price group.
+    Object& priceTag = scene.create("priceTag", &buyPanel);
+    Label& price = label(scene, "priceLabel", &priceTag, {490, 350, 150, 36}, "", 26, kChooserDepth + 2);
+    Button& buy = button(scene, "buyButton", &buyPanel, {490, 295, 300, 50}, "Unlock", kChooserDepth + 1);
+    addWidget<Image>(scene.create("buyFrame", &buyPanel), {490, 295, 300, 50}, kChooserDepth).sprite = "frame";
+    label(scene, "buyHint", &buyPanel, {490, 267, 300, 24}, "Tap Unlock to buy", 16, kChooserDepth + 1);
+    label(scene, "buyNote", &buyPanel, {490, 243, 300, 22}, "Yours to keep!", 16, kChooserDepth + 1);
+    Object& trailerPanel = scene.create("trailerPanel", &shopPanel);
+    label(scene, "trailerHint", &trailerPanel, {440, 350, 400, 36}, kTrailerHint, 20, kChooserDepth + 1);
+    Button& trailer = button(scene, "trailerButton", &trailerPanel, {490, 290, 300, 50}, "Watch Trailer", kChooserDepth + 1);
+    Button& mission = button(scene, "missionLine", &lockPanel, {490, 190, 300, 36}, "", kChooserDepth + 1, 18);
+    label(scene, "coinPrice", &lockPanel, {650, 350, 150, 36}, "Coins", 22, kChooserDepth + 2);
+    label(scene, "crystalPrice", &lockPanel, {650, 350, 150, 36}, "Crystals", 22, kChooserDepth + 2);
     chooser.setActive(false);
 
     // --- the screen fades of a view change, and the panel hidden once the menu is up ---
@@ -210,6 +253,22 @@ void buildConnect(Scene& scene) {
     // --- the dialog box ---
     game::DialogLayout dialog = game::buildDialogBox(scene);
     const Ref<Object> box = dialog.root->ref();
+
+    // --- the coins-and-crystals screen (group 9), the way back is the main menu ---
+    game::WalletScreenLayout wallet = game::buildWalletScreen(scene, transition, box, kWalletDepth);
+    Button& closeWallet =
+        button(scene, "closeWalletButton", wallet.panel, {900, 550, 120, 50}, "Close", kWalletDepth + 1);
+
+    // --- the shop, awake with the scene (its panel is in the hidden chooser), its sounds and the
+    // receiver of its purchase records ---
+    Object& shop = scene.create("shop");
+    auto shopSound = [&](std::string name, std::string clip, float seconds) {
+        auto& source = scene.create(std::move(name), &shop).add<AudioSource>();
+        source.clip = makeClip(std::move(clip), seconds);
+        return Ref<AudioSource>(&source);
+    };
+    Object& analyticsLogger = scene.create("analyticsLogger");
+    analyticsLogger.add<game::HorseBuyAnalytics>();
 
     // --- the menu and the lobby, on the object that room-list entries look for ---
     Object& holder = scene.create("MenuController");
@@ -238,7 +297,6 @@ void buildConnect(Scene& scene) {
     m.adultTab = adultTab.ref();
     m.rareTab = rareTab.ref();
     m.lockPanel = lockPanel.ref();
-    m.shop = shop.ref();
     m.cageDisplay = cageDisplay.ref();
     m.healthBar = Ref<Slider>(&healthBar);
     m.attackBar = Ref<Slider>(&attackBar);
@@ -250,6 +308,27 @@ void buildConnect(Scene& scene) {
     for (int i = 1; i <= 3; ++i)
         m.backgrounds.push_back(Ref<Object>(scene.findIncludingInactive("background" + std::to_string(i))));
     m.startHiddenPanel = startHidden.ref();
+
+    // The shop opens the first breed as it wakes, before the menu checks its locks.
+    auto buyHorses = std::make_unique<game::BuyHorses>();
+    buyHorses->dialogBox = Ref<game::DialogBox>(dialog.box);
+    buyHorses->menu = menuRef;
+    buyHorses->priceLabel = Ref<Label>(&price);
+    buyHorses->analyticsLogger = analyticsLogger.ref();
+    buyHorses->transition = Ref<game::GUITransition>(&transition);
+    buyHorses->walletScreen = Ref<game::BuyHorseshoes>(wallet.screen);
+    buyHorses->buyPanel = buyPanel.ref();
+    buyHorses->trailerPanel = trailerPanel.ref();
+    buyHorses->cageDisplay = cageDisplay.ref();
+    buyHorses->purchaseSound = shopSound("purchaseSound", "purchase", 1.0f);
+    buyHorses->unlockSound = shopSound("unlockSound", "unlock fanfare", 2.0f);
+    buyHorses->failSound = shopSound("failSound", "purchase refused", 0.8f);
+    buyHorses->music = Ref<AudioSource>(&music);
+    buyHorses->missionLine = mission.object().ref();
+    const Ref<Object> shopRef = shop.ref();
+    game::BuyHorses& buyHorsesShop = *buyHorses;
+    shop.attach(std::move(buyHorses));
+    m.shop = Ref<game::BuyHorses>(&buyHorsesShop);
 
     // The lobby comes first: it closes any connection left from an earlier visit before the menu starts.
     auto lobby = std::make_unique<game::Connect>();
@@ -280,7 +359,23 @@ void buildConnect(Scene& scene) {
     rareButton.bind(menuRef, "MenuController", "FoalsSelected");
     next.bind(menuRef, "MenuController", "NextAnimal");
     prev.bind(menuRef, "MenuController", "PrevAnimal");
-    lockedButton.bind(menuRef, "MenuController", "LockedDialog");
+    buy.bind(shopRef, "BuyHorses", "BuyHorseAttempt");
+    trailer.bind(shopRef, "BuyHorses", "WatchYT");
+    mission.bind(menuRef, "MenuController", "LockedDialog");
+    changeAnimal.bind(transitions.ref(), "GUITransition", "In3");
+    const Ref<Object> walletRef = wallet.root->ref();
+    for (auto [b, from, page] : {std::tuple{&mainCoinButton, 2, "SelectHorseshoes"}, std::tuple{&mainCrystalButton, 2, "SelectGems"},
+                                 std::tuple{&chooserCoinButton, kChooserGroup, "SelectHorseshoes"},
+                                 std::tuple{&chooserCrystalButton, kChooserGroup, "SelectGems"}}) {
+        b->bind(transitions.ref(), "GUITransition", game::GUITransition::transitionName(from, game::kWalletGroup));
+        b->bind(walletRef, "BuyHorseshoes", page);
+    }
+    // Back from the screen is back on the main menu with the chooser closed; opening the chooser
+    // again slides it back in.
+    closeWallet.bind(transitions.ref(), "GUITransition",
+                     game::GUITransition::transitionName(game::kWalletGroup, 2));
+    closeWallet.bind(menuRef, "MenuController", "CameraOnB");
+    closeWallet.bind(menuRef, "Connect", "HideSelectAnimal");
     cancelConnect.bind(menuRef, "Connect", "LeaveLobby");
     cancelConnect.bind(menuRef, "Connect", "ResetAfterFail");
     joinRandom.bind(menuRef, "Connect", "JoinRandomRoom");

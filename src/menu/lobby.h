@@ -16,8 +16,8 @@
 #include "menu/main_menu.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -102,7 +102,7 @@ private:
     void OnJoinedRoom();
     void OnServiceFailed(const std::string& reason);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
     bool renaming_ = false;
 };
 

@@ -7,10 +7,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -33,6 +33,7 @@ constexpr std::string_view kFollowSubtitle = "Unlock Grey Dilo";
 constexpr std::string_view kFollowBody =
     "Visit any of our social media pages and follow us to unlock the Grey Dilo for free!";
 
+constexpr std::string_view kShopBuyScreenClass = "BuyHorses";
 constexpr std::int32_t kLockedIcon = 1;
 constexpr std::int32_t kFollowIcon = 3;
 
@@ -274,7 +275,7 @@ void MenuController::SelectBreed(std::int32_t breed, const std::string& displayN
         breedNameLabel->object().setActive(true);
         breedNameLabel->text = displayName;
     }
-    if (shop) shop->sendMessage("UpdateHorseBuy");
+    if (shop) shop->UpdateHorseBuy();
     UpdateHorseshoesChangeScreen();
 
     if (profile.getInt(unlockKey(breed)) != 1) {
@@ -381,6 +382,11 @@ void MenuController::CheckLocksForce() {
     setText(huntLevelLabel, std::string(kHuntLevelPrefix) + std::to_string(level));
 }
 
+void MenuController::chooseSoon(BreedId breed) {
+    // By name and a moment later: the choice runs after the purchase that asked for it.
+    invoke(chooserId(breed), 0.0f);
+}
+
 // --- helpers -----------------------------------------------------------------------------------------
 
 bool MenuController::inWorldScene() const {
@@ -392,8 +398,7 @@ void MenuController::selectFromChooser(BreedId breed) {
     const Breed* b = findBreed(breed);
     if (!b || !b->defined()) return;
     const std::string currency(currencyText(b->currency));
-    if (shop)
-        if (platform::Component* buy = shop->getByClass("BuyHorses")) writeField(*buy, "currency", Value(currency));
+    if (shop) shop->currency = currency;
     SelectBreed(breed, std::string(b->caption), "", currency);
     if (breed != kFirstBreed) device().analytics().event("breed" + std::to_string(breed) + "view");
 }

@@ -18,6 +18,8 @@
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
+#include "progression/buy_horses.h"
+#include "progression/shop_chooser.h"
 #include "world/breeds.h"
 
 namespace fw::game {
@@ -43,7 +45,7 @@ inline constexpr std::string_view kTwitterSetting = "twitterUrl";
 // "coins" or "gems": how the shop prices a breed and which price group the lock panel shows.
 std::string_view currencyText(Currency currency);
 
-class MenuController : public platform::Behaviour<MenuController> {
+class MenuController : public platform::Behaviour<MenuController>, public ShopChooser {
 public:
     FW_COMPONENT(MenuController)
     static void describe(platform::Operations<MenuController>& ops);
@@ -76,8 +78,8 @@ public:
     platform::Ref<platform::Object> adultTab;
     platform::Ref<platform::Object> rareTab;
     platform::Ref<platform::Object> lockPanel;
-    // The animal shop's panel ("BuyHorses") and the menu's cage display ("CageMenu"), spoken to by name.
-    platform::Ref<platform::Object> shop;
+    platform::Ref<BuyHorses> shop;
+    // The menu's cage display ("CageMenu"), spoken to by name.
     platform::Ref<platform::Object> cageDisplay;
     platform::Ref<platform::Slider> healthBar;
     platform::Ref<platform::Slider> attackBar;
@@ -129,8 +131,12 @@ public:
 
     // Refreshes asked for by the lobby, the shop and the chooser.
     void UpdateHorseshoesMainScreen();
-    void UpdateHorseshoesChangeScreen();
-    void CheckLocksForce();
+    void UpdateHorseshoesChangeScreen() override;
+    void CheckLocksForce() override;
+
+    // The shop's side.
+    void chooseSoon(BreedId breed) override;
+    platform::Object* lockPanelObject() const override { return lockPanel.get(); }
 
 private:
     template <std::size_t... I>

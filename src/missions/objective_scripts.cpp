@@ -1,8 +1,11 @@
 #include "missions/objective_scripts.h"
 
+#include "missions/social_quests.h"
+
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "world/avatar_parts.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -41,7 +44,7 @@ void showEffect(const Object& self, const std::vector<Ref<Object>>& effects, std
 }
 
 // Finds the mission controller and listens to its remove-all notification while the object exists.
-Ref<QuestController> joinMission(platform::Component& self, ConnectionList& removal, std::function<void()> handler) {
+Ref<QuestController> joinMission(platform::Component& self, platform::ConnectionList& removal, std::function<void()> handler) {
     QuestController* controller = missionControllerFor(self.object());
     if (!controller) {
         self.device().log().warning(self.object().name() + ": no mission controller in the scene.");
@@ -106,11 +109,22 @@ void FindObjectCollision::onTriggerEnter(platform::Collider& other) {
     if (!isLocalAvatarCollider(other)) return;
     showEffect(object(), effectTemplates, effectIndex);
     play(pickupSound);
+    if (socialQuests) {
+        // Both devices remove it when the report comes back to them.
+        socialQuests->FoundObject(object().name(), objectIndex);
+        return;
+    }
     // While no mission runs the item only shows off, and stays.
     if (!missionController || !missionController->missionActive) return;
     removal_.clear();
     report(missionController, "Type1_Found");
     destroyObject();
+}
+
+void FindObjectCollision::joinSocialMission(SocialQuests& quests) {
+    socialQuests = Ref<SocialQuests>(&quests);
+    removal_.clear();
+    removal_.add(quests.RemoveAllObjects.connect([this] { object().destroy(); }));
 }
 
 // --- chaser --------------------------------------------------------------------------------------------

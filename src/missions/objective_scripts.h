@@ -18,9 +18,11 @@
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
-#include "world/avatar_links.h"
+#include "platform/engine/signal.h"
 
 namespace fw::game {
+
+class SocialQuests;
 
 // The name a coin of the coin blitz carries once placed; every other blitz object is a treasure.
 inline constexpr std::string_view kBlitzCoinName = "BlitzCoin(Clone)";
@@ -51,12 +53,17 @@ public:
     std::int32_t effectIndex = 0;
     platform::Ref<platform::AudioSource> pickupSound;
     std::int32_t objectIndex = 0;  // which hidden object of a mission with a friend this is
+    // Set on the hidden objects of a mission with a friend: a touch reports to it.
+    platform::Ref<SocialQuests> socialQuests;
 
     void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
+    // Makes this object one of a mission with a friend: it reports there and leaves with that
+    // mission's objects, not with the single-player mission's.
+    void joinSocialMission(SocialQuests& quests);
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A small dinosaur running to its goal; touching it chases it off, letting it arrive is an escape.
@@ -77,7 +84,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
     bool gone_ = false;  // chased or escaped: it counts no more
 };
 
@@ -96,7 +103,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A checkpoint of a trail: counts once, while its marker (child 0 of its child 0) still shows.
@@ -112,7 +119,7 @@ public:
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A jump obstacle of a trail: solid for an avatar that is not jumping; a jump over it counts once
@@ -136,7 +143,7 @@ public:
 
 private:
     platform::Sequence StaySolid();
-    ConnectionList removal_;
+    platform::ConnectionList removal_;
 };
 
 // A barrier only a jumping avatar gets past. It reports nothing.

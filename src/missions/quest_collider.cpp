@@ -3,7 +3,7 @@
 #include "missions/quest_controller.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
-#include "world/avatar_links.h"
+#include "world/avatar_parts.h"
 
 namespace fw::game {
 

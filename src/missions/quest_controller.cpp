@@ -132,6 +132,9 @@ void QuestController::describe(platform::Operations<QuestController>& ops) {
     ops.field("touchActive", &QuestController::touchActive);
     ops.field("targetEffect", &QuestController::targetEffect);
     ops.field("eating", &QuestController::eating);
+    ops.field("hasGoal", &QuestController::hasGoal);
+    ops.field("goalPosition", &QuestController::goalPosition);
+    ops.field("goalCount", &QuestController::goalCount);
 
     ops.bind("QuestDialog", &QuestController::QuestDialog);
     ops.bind("BeginQuest", &QuestController::BeginQuest);

@@ -24,6 +24,7 @@
 #include "platform/engine/ui.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
+#include "world/mission_link.h"
 
 namespace fw::game {
 
@@ -54,7 +55,7 @@ private:
     platform::Signal<> signal_;
 };
 
-class QuestController : public platform::Behaviour<QuestController> {
+class QuestController : public platform::Behaviour<QuestController>, public MissionLink {
 public:
     FW_COMPONENT(QuestController)
     static void describe(platform::Operations<QuestController>& ops);
@@ -132,6 +133,12 @@ public:
     bool touchActive = false;
     platform::Ref<platform::Object> targetEffect;
     bool eating = false;
+    // Where the player should head now, for screens that point the way: the nearest thing the
+    // mission asks for, or the mission giver while no mission runs; and the mission's count of it
+    // ("1/2", "" when it counts nothing). Kept by the objectives every physics step.
+    bool hasGoal = false;
+    platform::Vec3 goalPosition;
+    std::string goalCount;
 
     // --- lifecycle --------------------------------------------------------------------------------
     void awake() override;
@@ -151,6 +158,11 @@ public:
     void OutAll();
     void InAll();
     void DeactivateFindImages();
+
+    // What the world asks of the missions.
+    bool missionRunning() const override { return missionActive; }
+    std::int32_t runningMissionKind() const override { return missionKind; }
+    void closeFindPictures() override { DeactivateFindImages(); }
     void SkipTo();
     // Fires the remove-all notification.
     void FireRemoveAllObjects();

@@ -8,6 +8,7 @@
 #include "platform/engine/operations.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "missions/objective_scripts.h"
 #include "profile/device_profile.h"
 #include "world/random_clip_players.h"
 
@@ -412,6 +413,63 @@ void QuestObjectives::fixedUpdate() {
         const float value = c.feedProgress->value();
         c.feedProgress->setValue(platform::lerp(value, value + kFeedReach, device().fixedDeltaTime() * kFeedRate));
     }
+    publishGoal();
+}
+
+void QuestObjectives::publishGoal() {
+    QuestController& c = *missionController;
+    platform::Scene* scene = object().scene();
+    Object* avatar = c.worldSession ? c.worldSession->localAvatar.get() : nullptr;
+    const Vec3 from = avatar ? avatar->position() : c.object().position();
+    const Object* goal = nullptr;
+    auto consider = [&](const Object* candidate) {
+        if (!candidate || !candidate->activeInHierarchy()) return;
+        if (!goal || platform::distance(from, candidate->position()) < platform::distance(from, goal->position()))
+            goal = candidate;
+    };
+    auto nearestOf = [&](auto* type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        if (scene)
+            for (T* t : scene->template findAllComponents<T>()) consider(&t->object());
+    };
+    auto counted = [](std::int32_t done, std::int32_t of) { return std::to_string(done) + "/" + std::to_string(of); };
+    std::string count;
+    if (!c.missionActive) {
+        // The main giver offers the next mission.
+        if (!c.giverTriggers.empty() && c.giverTriggers.front()) goal = &c.giverTriggers.front()->object();
+    } else {
+        switch (static_cast<QuestKind>(c.missionKind)) {
+            case QuestKind::FindObjects:
+                nearestOf(static_cast<FindObjectCollision*>(nullptr));
+                count = counted(c.foundCount, c.paramB);
+                break;
+            case QuestKind::ChaseObjects:
+                nearestOf(static_cast<ChaseObjectCollision*>(nullptr));
+                count = counted(c.chasedCount, c.paramC);
+                break;
+            case QuestKind::ObstacleCourse:
+                // The first checkpoint still to pass: its marker is still out.
+                if (c.currentCourse)
+                    for (std::size_t i = 0; i < c.currentCourse->childCount() && !goal; ++i) {
+                        Object* step = c.currentCourse->child(i);
+                        Object* ring = step && step->get<ObstaclePathCollision>() ? step->child(0) : nullptr;
+                        if (ring && ring->child(0) && ring->child(0)->activeSelf()) consider(step);
+                    }
+                count = counted(c.checkpointCount, c.courseLength);
+                break;
+            case QuestKind::TouchObjectiveCourse:
+                consider(touchTarget(c.touchStep));
+                count = counted(c.touchStep, c.courseLength);
+                break;
+            case QuestKind::CoinBlitz: nearestOf(static_cast<BlitzCollision*>(nullptr)); break;
+            case QuestKind::CageQuest:
+            case QuestKind::FeedAnimal: consider(activeCagedAnimal()); break;
+            default: break;
+        }
+    }
+    c.hasGoal = goal != nullptr;
+    if (goal) c.goalPosition = goal->position();
+    c.goalCount = goal ? count : std::string();
 }
 
 // --- helpers -------------------------------------------------------------------------------------------

@@ -78,6 +78,8 @@ private:
     // The cage controller's animal of the mission in progress (null when there is none).
     platform::Object* activeCagedAnimal() const;
     void callCages(std::string_view operation, std::int32_t cage);
+    // Keeps the controller's goal (where to head, and the count) up to date.
+    void publishGoal();
 };
 
 }  // namespace fw::game

@@ -6,7 +6,6 @@
 #include "platform/engine/device.h"
 #include "platform/engine/ui.h"
 #include "progression/xp_and_level_bank.h"
-#include "world/avatar_links.h"
 #include "world/game_controller.h"
 
 namespace fw::scenes {

@@ -129,12 +129,13 @@ void buildStoryIntro(Scene& scene) {
     dialog.setCaption(5, "Let's go!");
     dialog.buttons[5]->bind(intro.ref(), "StoryIntro", "GetExcited");
 
-    // The age band, above the name panel.
+    // The age band, above the name panel; like the name panel it lies over the dialog box.
     Object& age = scene.create("agePanel");
-    Button& over = button(scene, "over13Button", &age, {340, 660, 280, 44}, "I am 13 or older");
+    story.agePanel = age.ref();
+    Button& over = button(scene, "over13Button", &age, {340, 660, 280, 44}, "I am 13 or older", kNamePanelDepth);
     on(over, "Over13");
     on(over, "SelectedAgeAlready");
-    Button& under = button(scene, "under13Button", &age, {660, 660, 280, 44}, "I am under 13");
+    Button& under = button(scene, "under13Button", &age, {660, 660, 280, 44}, "I am under 13", kNamePanelDepth);
     on(under, "Under13");
     on(under, "SelectedAgeAlready");
 

@@ -79,6 +79,7 @@ void registerTemplates(TemplateLibrary& templates) {
         const std::string name = numberedName(kItem, k);
         if (templates.contains(name)) continue;
         Object& item = templates.create(name);
+        item.setTag("FindObject");
         triggerSphere(item, kItemRadius);
         look(item, "item " + std::to_string(k));
         item.add<game::FindObjectCollision>().effectTemplates = effects;

@@ -56,6 +56,7 @@ void StoryIntro::describe(platform::Operations<StoryIntro>& ops) {
     ops.field("generatedNameLabel", &StoryIntro::generatedNameLabel);
     ops.field("customPage", &StoryIntro::customPage);
     ops.field("generatedPage", &StoryIntro::generatedPage);
+    ops.field("agePanel", &StoryIntro::agePanel);
     ops.field("nameInput", &StoryIntro::nameInput);
     ops.field("messageLabel", &StoryIntro::messageLabel);
     ops.field("customButton", &StoryIntro::customButton);
@@ -116,6 +117,7 @@ void StoryIntro::CustomSelected() {
 }
 
 void StoryIntro::FixedSelected() {
+    show(agePanel, true);
     show(customPage, false);
     show(generatedPage, true);
     if (profileOf(device()).getInt("FixedSelect") == 1) show(customButton, false);
@@ -148,6 +150,10 @@ void StoryIntro::SubmitNameForChecks() {
 
 void StoryIntro::AcceptName() {
     nameAccepted = true;
+    // The name is taken: its pages leave the screen to the greeting and the loading that follow.
+    show(agePanel, false);
+    show(generatedPage, false);
+    show(customPage, false);
     invoke("AcceptNameWait", kGreetingDelay);
 }
 

@@ -50,6 +50,8 @@ public:
     platform::Ref<platform::TextInput> nameInput;
     platform::Ref<platform::Label> messageLabel;
     platform::Ref<platform::Object> customButton;
+    // The age band's buttons: they belong to the name step and go with it once a name is taken.
+    platform::Ref<platform::Object> agePanel;
     platform::Ref<StoryController> storyController;
     bool nameAccepted = false;
 

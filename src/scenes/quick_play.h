@@ -15,10 +15,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
 #include "platform/room/room_client.h"
 #include "social/random_lists.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -70,7 +70,7 @@ private:
     void subscribe();
     void fail(const std::string& logLine);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 class Respawn : public platform::Behaviour<Respawn> {
@@ -100,7 +100,7 @@ private:
     void retry(const std::string& logLine, std::string_view scene);
     platform::Sequence retryAfter(float wait, std::string scene);
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
     // One failure can be reported twice (a failed connection, then its loss): one wait is enough.
     bool retryPending_ = false;
 };

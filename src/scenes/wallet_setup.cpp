@@ -19,6 +19,7 @@
 #include "progression/ads_daily_limit.h"
 #include "progression/buy_horseshoes.h"
 #include "progression/horse_shoe_controller.h"
+#include "menu/wallet_screen_layout.h"
 #include "world/island.h"
 
 namespace fw::scenes {
@@ -27,16 +28,11 @@ using namespace platform;
 
 namespace {
 
+using game::kWalletGroup;
 constexpr int kDisplayDepth = 12;  // over the heads-up display
 constexpr int kScreenDepth = 60;   // over the world screen, under the dialog box and overlays
 constexpr Rect kCoinDisplayRect{750, 660, 130, 40};
 constexpr Rect kCrystalDisplayRect{890, 660, 130, 40};
-constexpr Rect kScreenRect{240, 110, 800, 500};
-constexpr int kWalletGroup = 9;
-
-constexpr std::string_view kScreenTitle = "Coins and Crystals";
-constexpr std::string_view kWatchAdCaption = "Watch an Ad: +25 Coins";
-constexpr std::string_view kCrystalPageText = "Crystals open kicks, rears and new lands early. Keep playing!";
 
 template <typename T>
 T* anyComponent(const Scene& scene) {
@@ -96,45 +92,11 @@ void addWallet(Scene& main1) {
     const Ref<Object> box(&dialogBox->object());
 
     // --- the coins-and-crystals screen, its panel in group 9 ---
-    Object& screenObject = main1.create("BuyHorseshoes", nullptr);
-    auto& adsLimit = screenObject.add<game::AdsDailyLimit>();
-    Object& panelObject = main1.create("walletPanel", &screenObject);
-    addWidget<Image>(panelObject, kScreenRect, kScreenDepth).sprite = "panel";
-    auto& screenPanel = panelObject.add<PanelAnimation>();
-    screenPanel.setOut();
-    transition->group(kWalletGroup).emplace_back(&screenPanel);
-
-    label(main1, "walletTitle", panelObject, {240, 550, 800, 50}, kScreenTitle, 36, kScreenDepth + 1);
-    Label& coinBalance = label(main1, "coinBalanceLabel", panelObject, {300, 400, 300, 40}, "", 28, kScreenDepth + 1);
-    Label& crystalBalance =
-        label(main1, "crystalBalanceLabel", panelObject, {680, 400, 300, 40}, "", 28, kScreenDepth + 1);
-    const Ref<Object> screenRef = screenObject.ref();
-    button(main1, "coinsTab", panelObject, {300, 470, 200, 50}, "Coins", kScreenDepth + 1)
-        .bind(screenRef, "BuyHorseshoes", "SelectHorseshoes");
-    button(main1, "crystalsTab", panelObject, {520, 470, 200, 50}, "Crystals", kScreenDepth + 1)
-        .bind(screenRef, "BuyHorseshoes", "SelectGems");
-    button(main1, "closeWalletButton", panelObject, {900, 550, 120, 50}, "Close", kScreenDepth + 1)
+    game::WalletScreenLayout layout = game::buildWalletScreen(main1, *transition, box, kScreenDepth);
+    game::BuyHorseshoes& walletScreen = *layout.screen;
+    const Ref<Object> screenRef = layout.root->ref();
+    button(main1, "closeWalletButton", *layout.panel, {900, 550, 120, 50}, "Close", kScreenDepth + 1)
         .bind(transitions, "GUITransition", game::GUITransition::transitionName(kWalletGroup, 1));
-
-    Object& coinPage = main1.create("coinPage", &panelObject);
-    Label& adsRemaining = label(main1, "adsRemainingLabel", coinPage, {340, 300, 600, 40}, "", 26, kScreenDepth + 1);
-    button(main1, "watchAdButton", coinPage, {490, 190, 300, 70}, kWatchAdCaption, kScreenDepth + 1)
-        .bind(screenRef, "BuyHorseshoes", "WatchAd");
-    Object& crystalPage = main1.create("crystalPage", &panelObject);
-    label(main1, "crystalPageText", crystalPage, {300, 250, 680, 80}, kCrystalPageText, 24, kScreenDepth + 1);
-    crystalPage.setActive(false);
-
-    // Fields are set before the screen is attached: it reads them when it starts.
-    auto screen = std::make_unique<game::BuyHorseshoes>();
-    screen->dialogBox = box;
-    screen->adsRemainingLabel = Ref<Label>(&adsRemaining);
-    screen->coinBalanceLabel = Ref<Label>(&coinBalance);
-    screen->crystalBalanceLabel = Ref<Label>(&crystalBalance);
-    screen->adsLimit = Ref<game::AdsDailyLimit>(&adsLimit);
-    screen->coinPage = coinPage.ref();
-    screen->crystalPage = crystalPage.ref();
-    game::BuyHorseshoes& walletScreen = *screen;
-    screenObject.attach(std::move(screen));
 
     // --- the balance displays on the heads-up display; a click opens the screen at their page ---
     PanelAnimation& coinPanel = display(main1, "coinPanel", *hud, kCoinDisplayRect, "coins", "coinLabel");

@@ -9,6 +9,7 @@
 #include "scenes/world_scene.h"
 
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 #include "frontend/dialog_layout.h"
@@ -18,12 +19,14 @@
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ui.h"
+#include "progression/level_controller.h"
 #include "scenekit/trigger_on_presence.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/combat_setup.h"
 #include "scenes/game.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
+#include "scenes/social_setup.h"
 #include "scenes/wallet_setup.h"
 #include "world/avatar_network.h"
 #include "world/breeds.h"
@@ -614,12 +617,14 @@ void buildMain1(Scene& scene) {
     skipTo.setActive(false);
 
     // The coin pop-up of the level controller.
-    for (std::string_view name : {"popupPanel", "popupPanel2"}) {
-        Object& panel = node(scene, text(name), &uiRoot);
+    PanelAnimation* popups[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Object& panel = node(scene, i == 0 ? "popupPanel" : "popupPanel2", &uiRoot);
         addWidget<Image>(panel, kPopupRect, kOverlayDepth).sprite = "coins";
-        panel.add<PanelAnimation>().setOut();
+        popups[i] = &panel.add<PanelAnimation>();
+        popups[i]->setOut();
     }
-    label(scene, "amountLabel", scene.findIncludingInactive("popupPanel"), kPopupRect, "", 32, kOverlayDepth + 1);
+    Label& amount = label(scene, "amountLabel", &popups[0]->object(), kPopupRect, "", 32, kOverlayDepth + 1);
 
     // The red flash when hurt: two panels that slide in from the sides.
     for (int side = 0; side < 2; ++side) {
@@ -659,6 +664,24 @@ void buildMain1(Scene& scene) {
     dialog.setCaption(kRandomMissionButton, "Random Mission");
     dialog.button(kRandomMissionButton).bind(questController.ref(), "QuestController", "RandomQuest");
     screen.dialogBox = box;
+
+    // --- the story's unlocks, beside the world screen where the mission controller finds them ---
+    // Fields are set before it is attached: it lowers the bought lands' barriers as it wakes.
+    auto levels = std::make_unique<game::LevelController>();
+    levels->arcticBarrier = world.arcticBarrier;
+    levels->volcanoBarrier = world.volcanoBarrier;
+    levels->rockyBarrier = world.rockyBarrier;
+    levels->dialogBox = Ref<game::DialogBox>(dialog.box);
+    levels->clickSound = &sound(scene, "clickSound", &screenObject, "sign tap", 0.2f);
+    levels->areaSign = areaSign.object().ref();
+    levels->popupPanel = popups[0];
+    levels->popupPanel2 = popups[1];
+    levels->amountLabel = &amount;
+    levels->cages = cageController.ref();
+    levels->coinSound = &sound(scene, "coinSound", &screenObject, "coins won", 0.8f);
+    levels->successSound = &sound(scene, "unlockSuccessSound", &screenObject, "unlock jingle", 3.0f);
+    levels->music = &musicLoop;
+    screenObject.attach(std::move(levels));
 
     // --- wiring ---
     screen.eatSound = &sound(scene, "eatSound", &screenObject, "munch", 1.0f);
@@ -701,6 +724,8 @@ void buildMain1(Scene& scene) {
     addObjectives(scene);
     addWallet(scene);
     addCombat(scene);
+    // Playing together: chat, the player list and friends, missions with a friend.
+    addSocial(scene, SocialWiring{&managerObject, &hud, &uiRoot, &transitions, &questController, &screenObject, &dialog});
 }
 
 }  // namespace fw::scenes

@@ -4,7 +4,9 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
-#include "world/avatar_links.h"
+#include "platform/engine/scene.h"
+#include "world/avatar_parts.h"
+#include "world/game_controller.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -102,7 +104,7 @@ bool AvatarAnimation::controlsThisCopy() const { return isLocalAvatar(*avatar())
 
 void AvatarAnimation::start() {
     platform::Object* body = avatar();
-    worldScreen = findTagged(object(), kWorldScreenTag);
+    worldScreen = platform::findTagged(object(), kWorldScreenTag);
     movement = body->get<MovementModes>();
     remoteAnimation = object().get<RemoteAnimation>();
     lastPosition_ = body->position();

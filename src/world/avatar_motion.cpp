@@ -7,11 +7,14 @@
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/terrain.h"
 #include "profile/device_profile.h"
 #include "world/avatar_animation.h"
-#include "world/avatar_links.h"
+#include "world/avatar_parts.h"
+#include "world/game_controller.h"
+#include "world/game_manager.h"
 #include "world/movement_modes.h"
 
 namespace fw::game {
@@ -26,6 +29,10 @@ constexpr std::string_view kJoystickName = "Joystick Left";
 constexpr std::string_view kFerryTag = "Ferry";
 constexpr std::string_view kBridgeTag = "BridgeCollider";
 constexpr std::string_view kTerrainTag = "Terrain";
+// The world screen's and manager's settings the avatar reads: where the camera starts, the keyboard
+// mode and the zoom. They are read as published settings so any screen that publishes them works.
+constexpr std::string_view kWorldScreenClass = "GameController";
+constexpr std::string_view kWorldManagerClass = "GameManager";
 
 constexpr float kTapWindowSeconds = 0.3f;
 constexpr float kTouchPadAlphaDown = 0.15f;
@@ -60,7 +67,7 @@ Vec3 groundNormalAt(const platform::Terrain& terrain, Vec3 position) {
 }
 
 const platform::Terrain* sceneTerrain(const platform::Object& self) {
-    if (platform::Object* tagged = findTagged(self, kTerrainTag))
+    if (platform::Object* tagged = platform::findTagged(self, kTerrainTag))
         if (auto* t = tagged->get<platform::TerrainComponent>(); t && t->terrain) return t->terrain.get();
     return self.device().physics().terrain();
 }
@@ -270,8 +277,8 @@ void MovementController::awake() {
 
 void MovementController::start() {
     platform::Object& avatar = object();
-    worldManager = findTagged(avatar, kWorldManagerTag);
-    worldScreen = findTagged(avatar, kWorldScreenTag);
+    worldManager = platform::findTagged(avatar, kWorldManagerTag);
+    worldScreen = platform::findTagged(avatar, kWorldScreenTag);
     motor = avatar.get<AvatarMotor>();
     movement = avatar.get<MovementModes>();
     if (motor) {
@@ -282,7 +289,7 @@ void MovementController::start() {
     if (platform::Object* camera = mainCameraObject()) {
         if (worldManager)
             if (platform::Component* manager = worldManager->getByClass(kWorldManagerClass))
-                if (auto offset = readField(*manager, "spawnOffset"); offset && offset->is<Vec3>())
+                if (auto offset = platform::readField(*manager, "spawnOffset"); offset && offset->is<Vec3>())
                     camera->translate(offset->as<Vec3>());
         cameraOffset = camera->position() - avatar.position();
         screenForward = Quat::euler(0, yawOf(camera->rotation()), 0) * Vec3::forward();
@@ -345,7 +352,7 @@ void MovementController::steer() {
     bool keyboard = false;
     if (worldScreen)
         if (platform::Component* screen = worldScreen->getByClass(kWorldScreenClass))
-            if (auto mode = readField(*screen, "keyboardMode"); mode && mode->is<bool>()) keyboard = mode->as<bool>();
+            if (auto mode = platform::readField(*screen, "keyboardMode"); mode && mode->is<bool>()) keyboard = mode->as<bool>();
     const float h = d.input().getAxis("Horizontal");
     const float v = d.input().getAxis("Vertical");
     const Vec3 axes = screenRight * h + screenForward * v;
@@ -386,7 +393,7 @@ void MovementController::followWithCamera() {
     float zoom = kDefaultZoom;
     if (worldScreen)
         if (platform::Component* screen = worldScreen->getByClass(kWorldScreenClass))
-            if (auto z = readNumber(*screen, "zoom")) zoom = *z;
+            if (auto z = platform::readNumber(*screen, "zoom")) zoom = *z;
     const Vec3 target = object().position() + cameraOffset * (zoom * kZoomDistanceFactor);
     camera->setPosition(platform::smoothDamp(camera->position(), target, cameraVelocity, smoothTime,
                                              std::numeric_limits<float>::infinity(), device().deltaTime()));

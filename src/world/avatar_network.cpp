@@ -6,6 +6,7 @@
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "world/avatar_parts.h"
 
 namespace fw::game {
 

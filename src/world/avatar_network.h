@@ -12,9 +12,9 @@
 #include "platform/engine/component.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
 #include "platform/room/room_client.h"
-#include "world/avatar_links.h"
 
 namespace fw::game {
 
@@ -43,7 +43,7 @@ public:
 
 private:
     bool local_ = true;
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
 };
 
 class SpawnGuard : public platform::Behaviour<SpawnGuard> {

@@ -2,7 +2,7 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
-#include "world/avatar_links.h"
+#include "world/avatar_combat.h"
 #include "world/avatar_motion.h"
 #include "world/movement_modes.h"
 
@@ -33,9 +33,9 @@ AvatarState AvatarStream::currentState() const {
         s.isStill = movement->isStill;
         s.huntMode = movement->huntMode;
     }
-    if (const platform::Component* fight = avatar.getByClass(kHealthClass)) {
-        s.health = static_cast<std::int32_t>(readNumber(*fight, "health").value_or(0));
-        s.maxHealth = static_cast<std::int32_t>(readNumber(*fight, "maxHealth").value_or(0));
+    if (const auto* fight = avatar.get<AvatarHealth>()) {
+        s.health = fight->currentHealth();
+        s.maxHealth = fight->maximumHealth();
     }
     return s;
 }
@@ -70,10 +70,7 @@ void AvatarStream::update() {
         movement->isStill = streamedStill;
         movement->huntMode = streamedHunting;
     }
-    if (platform::Component* fight = avatar.getByClass(kHealthClass)) {
-        writeField(*fight, "health", platform::Value(streamedHealth));
-        writeField(*fight, "maxHealth", platform::Value(streamedMaxHealth));
-    }
+    if (auto* fight = avatar.get<AvatarHealth>()) fight->setHealth(streamedHealth, streamedMaxHealth);
     if (platform::distance(avatar.position(), targetPosition) < kStreamJumpDistance) {
         const float t = device().deltaTime() * kStreamFollowRate;
         avatar.setPosition(platform::lerp(avatar.position(), targetPosition, t));

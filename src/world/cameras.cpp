@@ -5,8 +5,8 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
-#include "world/avatar_links.h"
 #include "world/avatar_motion.h"
+#include "world/avatar_parts.h"
 
 namespace fw::game {
 

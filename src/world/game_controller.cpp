@@ -36,6 +36,8 @@ constexpr std::string_view kTookPhoto = "took_photo";
 constexpr std::string_view kQuitToMenu = "quit_to_menu";
 
 constexpr float kDescriptionOffSeconds = 4.0f;
+// How long a described line is asked to stay; the screen keeps it until the next line.
+constexpr float kDescribedSeconds = 3.0f;
 // The hurt flash: in after 0.1 s, out after 0.6 s, each movement 0.01 s after it is asked for.
 constexpr float kHurtInSeconds = 0.1f;
 constexpr float kHurtOutSeconds = 0.6f;
@@ -143,6 +145,13 @@ void GameController::DescriptionAdd(std::string text, float /*seconds*/) {
     if (!descriptionLabel) return;
     if (auto* label = descriptionLabel->get<platform::Label>()) label->text = std::move(text);
     if (auto* typewriter = descriptionLabel->get<platform::Typewriter>()) typewriter->restart();
+}
+
+void describeToPlayer(const platform::Object& self, const std::string& text) {
+    // Sent, not called: on "Main1" the world screen is the one that answers, and in a scene without
+    // it the line is simply not shown.
+    if (platform::Object* screen = platform::findTagged(self, kWorldScreenTag))
+        screen->sendMessage("DescriptionAdd", {platform::Value(text), platform::Value(kDescribedSeconds)});
 }
 
 void GameController::DescriptionOff() { invoke("DescriptionOffInvoked", kDescriptionOffSeconds); }

@@ -16,6 +16,9 @@
 
 namespace fw::game {
 
+// The world screen's tag: the avatar's and the fight's components find it by this.
+inline constexpr std::string_view kWorldScreenTag = "GameController";
+
 // Zoom steps of the following camera: its distance factor is zoom x 0.4.
 inline constexpr std::int32_t kStartZoom = 4;
 inline constexpr std::int32_t kMinZoom = 2;
@@ -85,5 +88,9 @@ private:
     // The input activity last seen: any change means the player did something.
     std::uint64_t seenActivity_ = 0;
 };
+
+// Puts a line on the world screen's description line (the screen of the scene `self` is in), if
+// the scene has one.
+void describeToPlayer(const platform::Object& self, const std::string& text);
 
 }  // namespace fw::game

@@ -10,6 +10,8 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
+#include "world/avatar_parts.h"
+#include "world/game_controller.h"
 
 namespace fw::game {
 
@@ -284,17 +286,17 @@ void GameManager::updateGuidance() {
     // The mission controller's running objective, read from its published state.
     std::int32_t runningKind = 0;
     Object* selectedCage = nullptr;
-    if (questController)
-        if (platform::Component* missions = questController->getByClass("QuestController")) {
-            auto active = readField(*missions, "missionActive");
-            auto kind = readField(*missions, "missionKind");
-            if (active && active->is<bool>() && active->as<bool>() && kind && kind->is<std::int32_t>())
-                runningKind = kind->as<std::int32_t>();
+    if (const MissionLink* missions = missionLinkOn(questController.get()); missions && missions->missionRunning())
+        runningKind = missions->runningMissionKind();
+    if (cageController) {
+        if (const auto* cages = cageController->get<CageLink>()) {
+            selectedCage = cages->activeCage();
+        } else if (!warnedNoCages_) {
+            warnedNoCages_ = true;
+            device().log().warning("GameManager: nothing on " + cageController->name() +
+                                   " says which cage a mission uses; the rescue and feed buttons stay hidden.");
         }
-    if (cageController)
-        if (platform::Component* cages = cageController->getByClass("CageController"))
-            if (const platform::FieldEntry* field = cages->operations().field("activeCage"); field && field->object)
-                selectedCage = field->object(*cages);
+    }
 
     // The rescue and feed buttons come to the selected cage once the avatar is near it, and stay
     // while the mission runs.

@@ -14,10 +14,15 @@
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
-#include "world/avatar_links.h"
+#include "platform/engine/signal.h"
 #include "world/breeds.h"
+#include "world/cage_link.h"
+#include "world/mission_link.h"
 
 namespace fw::game {
+
+// The world manager's tag: the avatar's and the fight's components find it by this.
+inline constexpr std::string_view kWorldManagerTag = "ObservedGameController";
 
 // The view id of the world manager's object, the same on every peer: the room's first scene view.
 inline constexpr std::int32_t kWorldManagerView = 1;
@@ -103,10 +108,11 @@ private:
     void updateGuidance();
     void hideGuidance();
 
-    ConnectionList connections_;
+    platform::ConnectionList connections_;
     // A player joined before the avatar was there to share the trail of.
     bool shareWhenSpawned_ = false;
     bool spawned_ = false;
+    bool warnedNoCages_ = false;
 };
 
 // The trail children of an avatar (5 to 9) show trail t: 0 hides all, 1 to 5 shows child 4 + t,

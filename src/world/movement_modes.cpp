@@ -12,7 +12,11 @@
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "world/avatar_animation.h"
+#include "world/avatar_parts.h"
 #include "world/breeds.h"
+#include "world/game_controller.h"
+#include "world/game_manager.h"
+#include "world/mission_link.h"
 
 namespace fw::game {
 
@@ -48,7 +52,7 @@ constexpr std::int32_t kCrystalUnlockIcon = 4;
 constexpr std::int32_t kKickPrice = 18;
 constexpr std::int32_t kRearPrice = 25;
 
-constexpr float kEatHealth = 3;
+constexpr std::int32_t kEatHealth = 3;
 // The first-move hint waits until the player has had a moment in the world.
 constexpr std::int64_t kFirstMoveDelayMicros = 2'000'000;
 constexpr std::int64_t kHuntMinimumMicros = 45'000'000;
@@ -266,7 +270,7 @@ void MovementModes::SpeedUpSelected() {
         if (profileOf(device()).getInt("CanGallop") == 0) {
             if (DialogBox* box = DialogBox::of(object()))
                 box->show(DialogKind::Message, kRunLockedIcon, text(kLockedTitle), text(kLevelUpNeeded), text(kRunLocked));
-            if (missionController) missionController->sendMessage("DeactivateFindImages");
+            if (MissionLink* missions = missionLinkOn(missionController.get())) missions->closeFindPictures();
             playErrorSound();
             return;
         }
@@ -303,8 +307,8 @@ void MovementModes::JumpSelected() {
     platform::RoomClient& room = device().room();
     if (view && room.inRoom() && view->viewId() != platform::kNoView)
         sendRemoteCall(room, "UpdateHealthDisplayDelay", {}, view->viewId(), device().log());
-    else
-        object().sendMessage("UpdateHealthDisplayDelay");
+    else if (AvatarHealth* fight = health())
+        fight->showHealthSoon();
 }
 
 void MovementModes::EatSelected() {
@@ -316,14 +320,13 @@ void MovementModes::EatSelected() {
     showButton(eatButton, false);
     startSequence(EatTimer());
     if (huntMode != 1) return;
-    if (platform::Component* fight = health()) {
-        auto current = readNumber(*fight, "health");
-        auto maximum = readNumber(*fight, "maxHealth");
-        if (current && maximum && *current < *maximum) {
+    if (AvatarHealth* fight = health()) {
+        const std::int32_t current = fight->currentHealth();
+        const std::int32_t maximum = fight->maximumHealth();
+        if (current < maximum) {
             // Eating heals up to the maximum, never past it.
-            const float healed = std::min(*current + kEatHealth, *maximum);
-            writeField(*fight, "health", platform::Value(healed));
-            fight->call("ShowHealth");
+            fight->setHealth(std::min(current + kEatHealth, maximum), maximum);
+            fight->showHealth();
         }
     }
 }
@@ -340,14 +343,15 @@ void MovementModes::attack(bool kick) {
                       text(kick ? kKickLocked : kRearLocked));
             box->GemCostAndIdentify(kick ? kKickPrice : kRearPrice, kick ? "kick" : "rear");
         }
-        if (missionController) missionController->sendMessage("DeactivateFindImages");
+        if (MissionLink* missions = missionLinkOn(missionController.get())) missions->closeFindPictures();
         playErrorSound();
         return;
     }
     if (!isStill && !mayAttackWhileMoving(object().name())) return refuse(text(kick ? kSlowDownKick : kSlowDownRear));
     // Only a walking, trotting or running animal attacks: a press during another action is ignored.
     if (mode < 0 || mode > modeNumber(MoveMode::Fast)) return;
-    if (Object* fight = object().child(kFightChild)) fight->sendMessage("InflictDamage");
+    if (Object* trigger = object().child(kFightChild))
+        if (auto* fight = trigger->get<AvatarAttack>()) fight->attack();
     previousMode = mode;
     mode = modeNumber(kick ? MoveMode::Kicking : MoveMode::Rearing);
     showButton(kickButton, false);
@@ -435,6 +439,6 @@ float MovementModes::actionClipLength(bool roar) const {
     return anim->clipLength(roar ? anim->roarClip : anim->kickClip);
 }
 
-platform::Component* MovementModes::health() const { return object().getByClass(kHealthClass); }
+AvatarHealth* MovementModes::health() const { return object().get<AvatarHealth>(); }
 
 }  // namespace fw::game

@@ -12,8 +12,9 @@
 #include "platform/engine/math.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
-#include "world/avatar_links.h"
+#include "world/avatar_combat.h"
 #include "world/button_action.h"
 
 namespace fw::game {
@@ -121,12 +122,12 @@ private:
     void applyClipSpeedFactors();
     // The length of one of the model's action clips ("kick", "roar"), 0 when there is none.
     float actionClipLength(bool roar) const;
-    platform::Component* health() const;
+    AvatarHealth* health() const;
 
     std::int64_t createdAtMicros_ = 0;
     std::int64_t huntStartMicros_ = 0;
     std::uint64_t keysReadInFrame_ = 0;
-    ConnectionList buttonConnections_;
+    platform::ConnectionList buttonConnections_;
 };
 
 }  // namespace fw::game

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gamekit/game_state.h"
 #include "gamekit/dialog_box.h"
+#include "gamekit/game_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -19,10 +19,12 @@
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "world/avatar_animation.h"
+#include "world/avatar_combat.h"
 #include "world/avatar_motion.h"
 #include "world/avatar_sound.h"
 #include "world/avatar_stream.h"
 #include "world/button_action.h"
+#include "world/mission_link.h"
 #include "world/movement_modes.h"
 
 namespace fw::game::testing {
@@ -85,37 +87,40 @@ struct FakeWorldManager : platform::Behaviour<FakeWorldManager> {
     void PlayBlitz() { music.push_back("blitz"); }
 };
 
-struct FakeMissionController : platform::Behaviour<FakeMissionController> {
-    FW_COMPONENT(QuestController)
-    static void describe(platform::Operations<FakeMissionController>& ops) {
-        ops.bind("DeactivateFindImages", &FakeMissionController::DeactivateFindImages);
-    }
+// The mission controller as the world sees it.
+struct FakeMissionController : platform::Behaviour<FakeMissionController>, MissionLink {
+    FW_COMPONENT(FakeMissionController)
     int findImagesClosed = 0;
-    void DeactivateFindImages() { ++findImagesClosed; }
+    bool missionRunning() const override { return false; }
+    std::int32_t runningMissionKind() const override { return 0; }
+    void closeFindPictures() override { ++findImagesClosed; }
 };
 
-// The avatar's health, as combat keeps it.
-struct FakeHealth : platform::Behaviour<FakeHealth> {
-    FW_COMPONENT(Fight2)
+// The avatar's health as the world sees it (combat keeps it).
+struct FakeHealth : platform::Behaviour<FakeHealth>, AvatarHealth {
+    FW_COMPONENT(FakeHealth)
+    // Other players' copies are told by remote call, which names the operation.
     static void describe(platform::Operations<FakeHealth>& ops) {
-        ops.field("health", &FakeHealth::health);
-        ops.field("maxHealth", &FakeHealth::maxHealth);
-        ops.bind("ShowHealth", &FakeHealth::ShowHealth);
-        ops.bind("UpdateHealthDisplayDelay", &FakeHealth::UpdateHealthDisplayDelay);
+        ops.bind("UpdateHealthDisplayDelay", &FakeHealth::showHealthSoon);
     }
     std::int32_t health = 12;
     std::int32_t maxHealth = 12;
     int shows = 0, refreshes = 0;
-    void ShowHealth() { ++shows; }
-    void UpdateHealthDisplayDelay() { ++refreshes; }
+    std::int32_t currentHealth() const override { return health; }
+    std::int32_t maximumHealth() const override { return maxHealth; }
+    void setHealth(std::int32_t current, std::int32_t maximum) override {
+        health = current;
+        maxHealth = maximum;
+    }
+    void showHealth() override { ++shows; }
+    void showHealthSoon() override { ++refreshes; }
 };
 
-// The fight trigger's attack.
-struct FakeFight : platform::Behaviour<FakeFight> {
-    FW_COMPONENT(Fight)
-    static void describe(platform::Operations<FakeFight>& ops) { ops.bind("InflictDamage", &FakeFight::InflictDamage); }
+// The fight trigger's attack as the world sees it.
+struct FakeFight : platform::Behaviour<FakeFight>, AvatarAttack {
+    FW_COMPONENT(FakeFight)
     int hits = 0;
-    void InflictDamage() { ++hits; }
+    void attack() override { ++hits; }
 };
 
 inline const char* const kButtonNames[] = {"SpeedUpButton", "JumpButton", "EatButton", "KickButton", "RearButton",

@@ -20,21 +20,20 @@ using platform::Scene;
 using platform::Vec3;
 using platform::testing::frames;
 
-// The mission controller and the cages as the guidance reads them: by their published state.
-struct FakeMissions : platform::Behaviour<FakeMissions> {
-    FW_COMPONENT(QuestController)
-    static void describe(platform::Operations<FakeMissions>& ops) {
-        ops.field("missionActive", &FakeMissions::missionActive);
-        ops.field("missionKind", &FakeMissions::missionKind);
-    }
+// The mission controller and the cages as the guidance sees them.
+struct FakeMissions : platform::Behaviour<FakeMissions>, MissionLink {
+    FW_COMPONENT(FakeMissions)
     bool missionActive = false;
     std::int32_t missionKind = 0;
+    bool missionRunning() const override { return missionActive; }
+    std::int32_t runningMissionKind() const override { return missionKind; }
+    void closeFindPictures() override {}
 };
 
-struct FakeCages : platform::Behaviour<FakeCages> {
-    FW_COMPONENT(CageController)
-    static void describe(platform::Operations<FakeCages>& ops) { ops.field("activeCage", &FakeCages::activeCage); }
-    Ref<Object> activeCage;
+struct FakeCages : platform::Behaviour<FakeCages>, CageLink {
+    FW_COMPONENT(FakeCages)
+    Ref<Object> cage;
+    Object* activeCage() const override { return cage.get(); }
 };
 
 // A small world: landmarks far apart on a line, the guidance widgets, and an avatar to move about.
@@ -101,7 +100,7 @@ Guidance guidance(bool introSeen = true) {
         g.missions = &quest.add<FakeMissions>();
         manager.questController = quest.ref();
         Object& cages = scene.create("CageController");
-        cages.add<FakeCages>().activeCage = cage.ref();
+        cages.add<FakeCages>().cage = cage.ref();
         manager.cageController = cages.ref();
 
         Object& avatar = scene.create("Avatar");

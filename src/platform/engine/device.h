@@ -69,7 +69,7 @@ public:
     const std::string& name() const { return name_; }
 
     // --- time -----------------------------------------------------------------------------------
-    // Runs one frame of `dtMicros` of game time (ARCHITECTURE section 4 gives the order).
+    // Runs one frame of `dtMicros` of game time (docs/architecture.md, "The frame", gives the order).
     void advance(std::int64_t dtMicros);
     void advanceSeconds(double seconds) { advance(secondsToMicros(seconds)); }
     std::int64_t nowMicros() const override { return nowMicros_; }

@@ -97,6 +97,11 @@ Object* Scene::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
+Object* findTagged(const Object& self, std::string_view tag) {
+    const Scene* scene = self.scene();
+    return scene ? scene->findWithTag(tag) : nullptr;
+}
+
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     for (auto* o : objects_)

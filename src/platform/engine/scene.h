@@ -92,6 +92,9 @@ private:
     bool needsCompact_ = false;
 };
 
+// The first active object with this tag in the scene `self` is in, or null (also for a template).
+Object* findTagged(const Object& self, std::string_view tag);
+
 // Builds a scene's objects: what an editor would store. Called with the new, empty scene.
 using SceneBuilder = std::function<void(Scene&)>;
 

@@ -36,6 +36,19 @@ private:
     std::function<void()> disconnect_;
 };
 
+// Subscriptions a component holds. A copied component (a template's copy) starts with none: the
+// originals subscribed, not the copy.
+struct ConnectionList {
+    std::vector<Connection> list;
+    ConnectionList() = default;
+    ConnectionList(const ConnectionList&) {}
+    ConnectionList& operator=(const ConnectionList&) { return *this; }
+    ConnectionList(ConnectionList&&) = default;
+    ConnectionList& operator=(ConnectionList&&) = default;
+    void add(Connection c) { list.push_back(std::move(c)); }
+    void clear() { list.clear(); }
+};
+
 template <typename... Args>
 class Signal {
 public:

@@ -15,14 +15,12 @@
 namespace fw::sim {
 namespace {
 
-// Both players meet in a room, walk, speed up and act; A's animal is let run, as a player who has
-// bought galloping would be.
+// Both players meet in a room, walk, speed up and act.
 constexpr const char* kRoom = R"(device A name="Rex" over13=1
 device B name="Ann" over13=1
 A play online "Test DINO"
 B play online "Test DINO"
 wait 1
-A profile set CanGallop 1
 A stick 0 1
 B stick 1 0
 wait 1.5
@@ -99,7 +97,7 @@ TEST(Determinism, AnotherSeedOrAChangedStepShows) {
     const Change changes[] = {
         {"another seed", kRoom, 8, "A"},
         {"A walks another way", replaced(kRoom, "A stick -1 0", "A stick 1 0"), 7, "A"},
-        {"B acts otherwise", replaced(kRoom, "B key k", "B key r"), 7, "B"},
+        {"B acts otherwise", replaced(kRoom, "B key k", "B key h"), 7, "B"},
         {"the last wait is longer", replaced(kRoom, "wait 2\n", "wait 2.1\n"), 7, "A"},
     };
     for (const Change& c : changes) {

@@ -67,6 +67,33 @@ TEST(KeyMap, EachKeyHasItsAction) {
     }
 }
 
+TEST(KeyMap, EscapeAloneIsEscapeAndAnAltCombinationIsItsKey) {
+    struct Case {
+        const char* what;
+        std::optional<KeyEvent> following;
+        std::optional<Key> key;
+        char32_t ch;
+    };
+    const Case cases[] = {
+        {"Esc alone", std::nullopt, Key::Escape, 0},
+        {"Alt-w walks", KeyEvent::character(U'w'), Key::Char, U'w'},
+        {"Alt-x", KeyEvent::character(U'x'), Key::Char, U'x'},
+        {"Alt-Up", KeyEvent::special(Key::Up), Key::Up, 0},
+        {"Alt-Enter", KeyEvent::special(Key::Enter), Key::Enter, 0},
+        {"Alt-Esc is ignored", KeyEvent::special(Key::Escape), std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        auto read = readAfterEscape(c.following);
+        ASSERT_EQ(read.has_value(), c.key.has_value()) << c.what;
+        if (!read) continue;
+        EXPECT_EQ(read->key, *c.key) << c.what;
+        EXPECT_EQ(read->ch, c.ch) << c.what;
+        if (read->key != Key::Escape) {
+            EXPECT_NE(lookupKey(*read)->kind, K::Back) << c.what;
+        }
+    }
+}
+
 // Counts how many frames saw a key go down.
 class KeyWatcher : public Behaviour<KeyWatcher> {
 public:
@@ -150,6 +177,23 @@ TEST(InputRouter, MovementHoldsTheAxisWhileTheKeyRepeatsThenLetsGo) {
     EXPECT_EQ(f.device->input().getAxis("Horizontal"), 1);
 }
 
+TEST(InputRouter, AKeyHeldWhileAnotherAxisRepeatsStaysDown) {
+    // Up is held, then Left: the terminal now repeats only Left, yet Up is still down.
+    Fixture f;
+    f.key(KeyEvent::special(Key::Up));
+    f.frame(0.4);
+    f.key(KeyEvent::special(Key::Left));
+    for (int i = 0; i < 10; ++i) {
+        f.frame(0.1);
+        f.key(KeyEvent::special(Key::Left));  // Left's repeats
+        ASSERT_EQ(f.device->input().getAxis("Vertical"), 1) << i;
+        ASSERT_EQ(f.device->input().getAxis("Horizontal"), -1) << i;
+    }
+    f.frame(0.2);  // both let go: no repeat came
+    EXPECT_EQ(f.device->input().getAxis("Vertical"), 0);
+    EXPECT_EQ(f.device->input().getAxis("Horizontal"), 0);
+}
+
 TEST(InputRouter, TheFirstMoveTellsTheWorldScreenThePlayerIsOnTheKeyboard) {
     Fixture f([](Scene& scene, Object&) { scene.create("WorldScreen").add<testing::GameController>(); });
     auto* screen = f.device->activeScene()->findComponent<testing::GameController>();
@@ -215,15 +259,77 @@ TEST(InputRouter, EnterAnswersAnOpenDialogThatHasOneButton) {
     EXPECT_EQ(f.recorder->pressed, std::vector<std::string>{"ok"});
 }
 
-TEST(InputRouter, EscapeLetsGoOfTheFocusBeforeItIsTheBackKey) {
-    Fixture f([](Scene& scene, Object& r) { addButton(scene, "Ok", {0, 0, 200, 60}, "Ok", r, "ok"); });
-    f.key(KeyEvent::special(Key::Tab));
-    ASSERT_NE(f.router->focused(), nullptr);
+// A dialog over two screen buttons, as the world shows one: Esc answers "No", never leaves.
+void dialogOverButtons(Scene& scene, Object& r) {
+    addButton(scene, "Photo", {0, 0, 200, 60}, "Photo", r, "photo").hotkey = "c";
+    Object& dialog = scene.create("Dialog");
+    Object& panel = scene.create("Panel", &dialog);
+    auto& box = dialog.add<testing::DialogBox>();
+    box.dialogPanel = panel.ref();
+    box.isOpen = true;
+    addButton(scene, "Start", {400, 300, 200, 60}, "Start", r, "start", &panel).depth = 100;
+    addButton(scene, "Stop", {700, 300, 200, 60}, "No", r, "no", &panel).depth = 100;
+}
+
+TEST(InputRouter, EscapeClosesAnOpenDialogAsItsNoButtonWould) {
+    Fixture f(dialogOverButtons);
     f.key(KeyEvent::special(Key::Escape));
-    EXPECT_EQ(f.router->focused(), nullptr);
+    f.key(KeyEvent::special(Key::Escape));  // the test's dialog stays open: "No" again
+    EXPECT_EQ(f.recorder->pressed, (std::vector<std::string>{"no", "no"}));
     EXPECT_FALSE(f.device->input().getKey("escape"));
-    f.key(KeyEvent::special(Key::Escape));
-    EXPECT_TRUE(f.device->input().getKey("escape"));
+    EXPECT_FALSE(f.router->leavePromptShown(f.now));
+}
+
+TEST(InputRouter, ADialogHoldsTheKeyboardAndTheButtonsBehindItTakeNothing) {
+    Fixture f(dialogOverButtons);
+    for (int i = 0; i < 3; ++i) f.key(KeyEvent::special(Key::Tab));  // Start, No, Start: never Photo
+    f.key(KeyEvent::special(Key::Enter));
+    f.key(U'c');               // the hotkey of the button behind the dialog
+    f.key(KeyEvent::click(1, 17));  // a click on it
+    EXPECT_EQ(f.recorder->pressed, std::vector<std::string>{"start"});
+}
+
+TEST(InputRouter, EscapeWithNothingOpenAsksThenASecondOneIsTheBackKey) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, KeyEvent>> keys;  // seconds after the first Esc, key
+        bool backKey;
+        std::vector<std::string> pressed;
+    };
+    const KeyEvent esc = KeyEvent::special(Key::Escape);
+    const Case cases[] = {
+        {"two in time", {{0, esc}, {1.5, esc}}, true, {}},
+        {"too late: asks again", {{0, esc}, {2.5, esc}}, false, {}},
+        {"any other key stays", {{0, esc}, {0.5, KeyEvent::character(U'g')}, {1.0, esc}}, false, {}},
+        {"after staying, keys play", {{0, esc}, {0.5, KeyEvent::character(U'g')}, {0.6, KeyEvent::character(U'g')}},
+         false, {"roar"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f([](Scene& scene, Object& r) { addButton(scene, "SleepButton", {0, 0, 200, 60}, "Roar", r, "roar"); });
+        for (const auto& [at, key] : c.keys) {
+            f.now = at;
+            f.key(key);
+        }
+        EXPECT_EQ(f.device->input().getKey("escape"), c.backKey) << c.what;
+        EXPECT_EQ(f.router->leavePromptShown(f.now), !c.backKey && c.keys.back().second.key == Key::Escape) << c.what;
+        EXPECT_EQ(f.recorder->pressed, c.pressed) << c.what;
+    }
+}
+
+TEST(InputRouter, ArrowsAndOtherNamedKeysPressTheButtonsWhoseHintsNameThem) {
+    Fixture f([](Scene& scene, Object& r) {
+        addButton(scene, "Previous", {0, 0, 200, 60}, "<", r, "previous").hotkey = "left";
+        addButton(scene, "Next", {200, 0, 200, 60}, ">", r, "next").hotkey = "Right";
+        auto& locked = addButton(scene, "Locked", {400, 0, 200, 60}, "Locked", r, "locked");
+        locked.hotkey = "up";
+        locked.interactable = false;
+    });
+    f.key(KeyEvent::special(Key::Left));
+    f.key(KeyEvent::special(Key::Right));
+    f.key(KeyEvent::special(Key::Up));  // owned by a button that cannot be pressed: no step either
+    EXPECT_EQ(f.recorder->pressed, (std::vector<std::string>{"previous", "next"}));
+    EXPECT_EQ(f.device->input().getAxis("Vertical"), 0);
+    EXPECT_EQ(f.device->input().getAxis("Horizontal"), 0);
 }
 
 TEST(InputRouter, EnterTypesIntoTheTextInputAndSubmitsIt) {

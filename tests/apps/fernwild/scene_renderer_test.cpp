@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "     |     Mission 1      |",
                      "     |   Find the eggs.   |",
                      "Under|                    |",
-                     "     |  [y] Yes     No    |",
+                     "     | [y] Yes      No    |",
                      "     +--------------------+",
                      "",
                      "",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "                     Bob: hello",
                      "                     there",
                      " [h] Hunt            friend",
-                     " [c] Photo           [Say somet]",
+                     " [c]Photo            [Say somet]",
                  }}),
     [](const auto& param) { return std::string(param.param.name); });
 

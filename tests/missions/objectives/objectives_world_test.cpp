@@ -126,6 +126,43 @@ TEST(ObjectivesWorld, MissionOnePlacesTwoCoconutsInAreaZeroAndCompletesOnTheSeco
     EXPECT_TRUE(w.all<game::FindObjectCollision>().empty());
 }
 
+// The goal the controller publishes for screens that point the way: the giver between missions,
+// the nearest item with the mission's count, the first checkpoint still to pass.
+TEST(ObjectivesWorld, TheGoalIsTheGiverThenTheNearestItemThenTheNextCheckpoint) {
+    World w = offlineWorld(1);
+    ASSERT_TRUE(w.controller->hasGoal);
+    EXPECT_LT(platform::distance(w.controller->goalPosition, w.scene().find("QuestCollider")->position()), 0.01f);
+    EXPECT_EQ(w.controller->goalCount, "");
+
+    w.beginMission();
+    auto items = w.all<game::FindObjectCollision>();
+    ASSERT_EQ(items.size(), 2u);
+    Object* nearer = &items[0]->object();
+    Object* farther = &items[1]->object();
+    if (platform::distance(w.avatar->position(), farther->position()) < platform::distance(w.avatar->position(), nearer->position()))
+        std::swap(nearer, farther);
+    const Vec3 secondPlace = farther->position();
+    EXPECT_LT(platform::distance(w.controller->goalPosition, nearer->position()), 0.01f);
+    EXPECT_EQ(w.controller->goalCount, "0/2");
+    w.walkTo(nearer->position());
+    w.frames(1);
+    EXPECT_LT(platform::distance(w.controller->goalPosition, secondPlace), 0.01f);
+    EXPECT_EQ(w.controller->goalCount, "1/2");
+    w.walkTo(secondPlace);
+    w.frames(1);
+    EXPECT_LT(platform::distance(w.controller->goalPosition, w.scene().find("QuestCollider")->position()), 0.01f);
+
+    World trail = offlineWorld(2);
+    trail.beginMission();
+    Object* course = trail.controller->currentCourse.get();
+    ASSERT_NE(course, nullptr);
+    EXPECT_LT(platform::distance(trail.controller->goalPosition, course->child(0)->position()), 0.01f);
+    trail.walkTo(course->child(0)->position());
+    trail.frames(1);
+    EXPECT_LT(platform::distance(trail.controller->goalPosition, course->child(1)->position()), 0.01f);
+    EXPECT_EQ(trail.controller->goalCount, "1/" + std::to_string(trail.controller->courseLength));
+}
+
 TEST(ObjectivesWorld, AnItemTouchedWhileNoMissionRunsSparklesAndStays) {
     World w = offlineWorld(1);
     const Vec3 at = w.avatar->position() + Vec3{30, 0, 30};

@@ -1,0 +1,44 @@
+#include "fernwild/screen_reading.h"
+
+#include "fernwild/published_fields.h"
+
+namespace fw::client {
+
+bool screenHasOpenDialog(platform::Device& device) {
+    platform::Component* dialog = findByClass(device, "DialogBox");
+    return dialog && fieldBool(device, *dialog, "isOpen").value_or(false);
+}
+
+platform::Object* openDialogPanel(platform::Device& device) {
+    platform::Component* dialog = findByClass(device, "DialogBox");
+    if (!dialog || !fieldBool(device, *dialog, "isOpen").value_or(false)) return nullptr;
+    platform::Object* panel = fieldObject(device, *dialog, "dialogPanel");
+    return panel && panel->activeInHierarchy() ? panel : nullptr;
+}
+
+bool onCanvas(const platform::Rect& r) {
+    return r.x < platform::kCanvasWidth && r.x + r.width > 0 && r.y < platform::kCanvasHeight && r.y + r.height > 0;
+}
+
+bool panelsInPlace(const platform::Object& object) {
+    for (const platform::Object* o = &object; o; o = o->parent())
+        if (auto* panel = o->get<platform::PanelAnimation>(); panel && !panel->isIn()) return false;
+    return true;
+}
+
+float widgetOpacity(const platform::Object& o, float own) {
+    float alpha = own;
+    for (const platform::Object* p = &o; p; p = p->parent())
+        if (auto* tween = p->get<platform::AlphaTween>(); tween && tween->enabled()) alpha *= tween->alpha;
+    return alpha;
+}
+
+std::optional<Goal> currentGoal(platform::Device& device) {
+    platform::Component* missions = findByClass(device, "QuestController");
+    if (!missions || !fieldBool(device, *missions, "hasGoal").value_or(false)) return std::nullopt;
+    auto position = fieldValue(device, *missions, "goalPosition");
+    if (!position || !position->is<platform::Vec3>()) return std::nullopt;
+    return Goal{position->as<platform::Vec3>(), fieldText(device, *missions, "goalCount").value_or("")};
+}
+
+}  // namespace fw::client

@@ -1,0 +1,38 @@
+#pragma once
+// Reading what a device's screen shows, apart from drawing it: which widgets a phone would show and
+// let the player touch, whether the dialog box holds the screen, and where the game says the
+// player's goal is. Any client (this terminal, a browser) reads the screen this way; none of it
+// knows cells or colours.
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/device.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace fw::client {
+
+// Whether the scene's dialog box is open.
+bool screenHasOpenDialog(platform::Device& device);
+// The open dialog box's panel (the root of its widgets) while it is on screen, or null.
+platform::Object* openDialogPanel(platform::Device& device);
+
+// A rectangle with some part on the 1280 x 720 canvas.
+bool onCanvas(const platform::Rect& rect);
+// Whether a widget on screen takes touches: every panel above it is in place or coming in. A
+// widget of a panel on its way out takes none.
+bool panelsInPlace(const platform::Object& object);
+// How opaque a widget is, with the fading of its object.
+float widgetOpacity(const platform::Object& object, float own);
+
+// What the game publishes as the player's goal: where it is, and the count it keeps ("3/12", or
+// "" when it counts nothing).
+struct Goal {
+    platform::Vec3 position;
+    std::string count;
+};
+std::optional<Goal> currentGoal(platform::Device& device);
+
+}  // namespace fw::client

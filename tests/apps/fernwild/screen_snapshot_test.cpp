@@ -1,0 +1,301 @@
+// What a player sees on the game's own scenes at the two terminal sizes a child plays on: the
+// onboarding pages, a dialog over the world's buttons, and the world with its goal out of sight.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "apps/fernwild/client_test_support.h"
+#include "fernwild/input_map.h"
+#include "fernwild/scene_renderer.h"
+#include "gamekit/game_state.h"
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/scene.h"
+#include "profile/device_profile.h"
+#include "profile/startup.h"
+#include "scenes/game.h"
+
+namespace fw::client {
+namespace {
+
+using platform::Device;
+using testing::trimmedRows;
+
+void run(Device& d, double seconds) {
+    for (double t = 0; t < seconds; t += 0.02) d.advance(platform::kFixedStepMicros);
+}
+
+std::unique_ptr<Device> gameDevice() {
+    auto d = std::make_unique<Device>();
+    scenes::installGame(*d);
+    return d;
+}
+
+// A first-time player at the name step of onboarding.
+std::unique_ptr<Device> namePage() {
+    auto d = gameDevice();
+    d->loadScene("StoryIntro");
+    run(*d, 0.5);
+    return d;
+}
+
+// ... who took the generated name: the greeting.
+std::unique_ptr<Device> greetingPage() {
+    auto d = namePage();
+    d->activeScene()->findIncludingInactive("acceptNameButton")->get<platform::Button>()->click();
+    run(*d, 0.5);
+    return d;
+}
+
+// In the world, offline, as the menu leaves a first-time player.
+std::unique_ptr<Device> world() {
+    auto d = gameDevice();
+    game::writePlayValues(*d);
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    return d;
+}
+
+// Standing in the mission giver's circle: the first mission is offered over the world's buttons.
+std::unique_ptr<Device> missionOffer() {
+    auto d = world();
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(d->activeScene()->find("QuestCollider")->position());
+    if (auto* body = avatar->get<platform::RigidBody>()) body->setVelocity({});
+    run(*d, 1);
+    return d;
+}
+
+struct Screen {
+    const char* name;
+    std::function<std::unique_ptr<Device>()> make;
+    int columns, rows;
+    CellRect crop;  // the part of the screen compared
+    std::vector<std::string> expected;
+    // The buttons that take keys and clicks, by caption, in any order; empty: not checked.
+    std::vector<std::string> takesInput;
+};
+
+// The rows of a part of the grid, each without its trailing blanks.
+std::vector<std::string> cropped(const CellGrid& grid, const CellRect& crop) {
+    std::vector<std::string> rows;
+    for (int y = crop.y; y < crop.y + crop.height; ++y) {
+        std::u32string row;
+        for (int x = crop.x; x < crop.x + crop.width; ++x) row += grid.at(x, y).ch;
+        while (!row.empty() && row.back() == U' ') row.pop_back();
+        rows.push_back(encodeUtf8(row));
+    }
+    return rows;
+}
+
+class Screens : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(Screens, ShowWhatAPhoneWouldAndOnlyItsFrontButtonsTakeInput) {
+    const Screen& screen = GetParam();
+    auto d = screen.make();
+    CellGrid grid(screen.columns, screen.rows);
+    SceneRenderer renderer;
+    InputRouter keys(*d);
+    renderer.render(*d, grid, keys.renderOptions());
+    EXPECT_EQ(cropped(grid, screen.crop), screen.expected);
+    if (screen.takesInput.empty()) return;
+    std::vector<std::string> pressable;
+    for (const auto& h : renderer.hotspots())
+        if (auto* b = dynamic_cast<const platform::Button*>(h.widget.get()); b && h.interactable) pressable.push_back(b->caption());
+    std::vector<std::string> expected = screen.takesInput;
+    std::sort(pressable.begin(), pressable.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pressable, expected);
+}
+
+// The onboarding pages, one at a time; the first mission's offer over the world, whose buttons
+// have made way; the world with the mission giver north, out of sight: the arrow and its metres.
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, Screens,
+    ::testing::Values(
+        Screen{"NamePage80", namePage, 80, 24, {0, 0, 80, 24},
+               {
+                   "",
+                   "                      I am 13 or older     I am under 13",
+                   "            +------------------------------------------------------+",
+                   "            |                       Choose a name.                 |",
+                   "            | [give]                                               |",
+                   "            |                You can't change this later.          |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                    Fearsome-Blood                    |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |           Another name       Use this name           |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                     Type my own                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                        Accept                        |",
+                   "            |                                                      |",
+                   "            +------------------------------------------------------+",
+                   "",
+                   "",
+               },
+               {"I am 13 or older", "I am under 13", "Another name", "Use this name", "Type my own", "Accept"}},
+        Screen{"NamePage120", namePage, 120, 40, {0, 0, 120, 40},
+               {
+                   "",
+                   "                                     I am 13 or older               I am under 13",
+                   "",
+                   "",
+                   "                  +----------------------------------------------------------------------------------+",
+                   "                  |                                                                                  |",
+                   "                  |                                       Choose a name.                             |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                You can't change this later.                      |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                  Fearsome-Blood                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                    Another name                 Use this name                    |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                   Type my own                                    |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  |                                      Accept                                      |",
+                   "                  |                                                                                  |",
+                   "                  |                                                                                  |",
+                   "                  +----------------------------------------------------------------------------------+",
+                   "",
+                   "",
+                   "",
+                   "",
+               },
+               {"I am 13 or older", "I am under 13", "Another name", "Use this name", "Type my own", "Accept"}},
+        Screen{"Greeting80", greetingPage, 80, 24, {0, 0, 80, 24},
+               {
+                   "",
+                   "",
+                   "            +------------------------------------------------------+",
+                   "            |                     Hi Fearsome-Blood!               |",
+                   "            | [give]                                               |",
+                   "            |               Become the strongest Dinosaur!         |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                                                      |",
+                   "            |                             Let's go!                |",
+                   "            |                                                      |",
+                   "            +------------------------------------------------------+",
+                   "",
+                   "",
+               },
+               {"Let's go!"}},
+        Screen{"MissionOffer80", missionOffer, 80, 24, {12, 2, 56, 21},
+               {
+                   "+------------------------------------------------------+",
+                   "|                          Mission 1                   |",
+                   "| [give]                                               |",
+                   "|              Gather Food (2x Ancient Coconut)        |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "| Welcome to Zevi Zureza! Here you will learn new      |",
+                   "| skills and set other dinosaurs free. Remember, when  |",
+                   "| you set a Dinosaur free, you can play as them as     |",
+                   "| well!  Start by gathering some food. Collect 2       |",
+                   "| Ancient Coconuts.                                    |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "|                                                      |",
+                   "|    Start          No                                 |",
+                   "|                                                      |",
+                   "+------------------------------------------------------+",
+                   "     \"  \"       \"  \"           ,\"   ,",
+               },
+               {"Start", "No"}},
+        Screen{"MissionOffer120", missionOffer, 120, 40, {18, 8, 84, 30},
+               {
+                   "|                                                                                  |",
+                   "|                              Gather Food (2x Ancient Coconut)                    |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|   Welcome to Zevi Zureza! Here you will learn new skills and set other           |",
+                   "|   dinosaurs free. Remember, when you set a Dinosaur free, you can play as them   |",
+                   "|   as well!  Start by gathering some food. Collect 2 Ancient Coconuts.            |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "|         Start                No                                                  |",
+                   "|                                                                                  |",
+                   "|                                                                                  |",
+                   "+----------------------------------------------------------------------------------+",
+                   "     ,      \"                \"            ,       \" \"          , \"        ,       \",",
+                   " \"\"           ,      ,   ,                  \",,    \"    ,        ,,  \"  \"",
+               },
+               {"Start", "No"}},
+        Screen{"GoalOutOfSight80", world, 80, 24, {28, 1, 52, 4},
+               {
+                   "o      ,        ,  coins 0 crystal 0v Camerac Photo",
+                   "     ,    \"         \"        \" ,",
+                   "\"  \"   ,             ,   ,           +   -  [m]Quit",
+                   "  \"      20 m ^        ,                         \"",
+               },
+               {}},
+        Screen{"GoalOutOfSight120", world, 120, 40, {40, 1, 80, 6},
+               {
+                   " ,\", \" \"\" ,        , \"  \"        coins 0     crystal 0      [v]        [c]     ,",
+                   "                   \"                                       Camera     Photo    ,",
+                   ",         \"    \"                 ,              ,   \"              \"          ,",
+                   "  \"        \"          ,\",  ,       ,\"      \"  ,",
+                   "        ,            \"  ,                           ,     +     -    [m] Quit",
+                   "\"    ,      ,     20 m ^     ,      ,   ,        ,   , ,                       ,",
+               },
+               {}}),
+    [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace fw::client
