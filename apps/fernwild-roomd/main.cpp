@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     }
     auto& server = *started.value();
     LogLevel threshold = options.level;
-    auto log = server.logged.connect([threshold](LogLevel level, const std::string& text) {
+    auto log = server.logged().connect([threshold](LogLevel level, const std::string& text) {
         if (level >= threshold) writeLog(level, text);
     });
     writeLog(LogLevel::Info, "listening on " + options.server.bind + ":" + std::to_string(server.port()) +

@@ -178,29 +178,29 @@ private:
         Step step = Step::Connecting;
         std::string reason;
         std::vector<Connection> listening;
-        listening.push_back(room.joinedLobby.connect([&] {
+        listening.push_back(room.joinedLobby().connect([&] {
             if (step != Step::Connecting) return;
             step = Step::Joining;
             room.joinRoom(a.room);
         }));
-        listening.push_back(room.connectFailed.connect([&](const std::string& why) {
+        listening.push_back(room.connectFailed().connect([&](const std::string& why) {
             step = Step::Failed;
             reason = "could not connect to the room service: " + why;
         }));
-        listening.push_back(room.joinRoomFailed.connect([&](const std::string&) {
+        listening.push_back(room.joinRoomFailed().connect([&](const std::string&) {
             if (step != Step::Joining) return;
             step = Step::Creating;
             room.createRoom(a.room, RoomOptions{kMaxPlayersPerRoom, true, true});
         }));
-        listening.push_back(room.createRoomFailed.connect([&](const std::string& why) {
+        listening.push_back(room.createRoomFailed().connect([&](const std::string& why) {
             step = Step::Failed;
             reason = "could not join or create the room " + quote(a.room) + ": " + why;
         }));
-        listening.push_back(room.disconnected.connect([&](const std::string& why) {
+        listening.push_back(room.disconnected().connect([&](const std::string& why) {
             step = Step::Failed;
             reason = "lost the connection to the room service: " + why;
         }));
-        listening.push_back(room.joinedRoom.connect([&] {
+        listening.push_back(room.joinedRoom().connect([&] {
             // As the lobby does: nothing more is delivered until the world has loaded.
             room.setDeliveryPaused(true);
             step = Step::Joined;

@@ -19,7 +19,7 @@ using namespace platform;
 // --- RecordingRoomClient ----------------------------------------------------------------------------
 
 template <typename... A>
-void RecordingRoomClient::relay(Signal<A...>& from, Signal<A...>& to) {
+void RecordingRoomClient::relay(ConnectionPoint<A...>& from, Signal<A...>& to) {
     relays_.push_back(from.connect([this, &to](A... args) {
         if (sending_ > 0 || (delayMicros_ == 0 && held_.empty())) {
             to.emit(args...);
@@ -36,26 +36,26 @@ RecordingRoomClient::RecordingRoomClient(std::unique_ptr<RoomClient> inner, std:
                                          std::function<std::int64_t()> clock)
     : inner_(std::move(inner)), dropLink_(std::move(dropLink)), clock_(std::move(clock)) {
     RoomClient& in = *inner_;
-    relay(in.connectedToMaster, connectedToMaster);
-    relay(in.connectFailed, connectFailed);
-    relay(in.joinedLobby, joinedLobby);
-    relay(in.roomListUpdated, roomListUpdated);
-    relay(in.joinedRoom, joinedRoom);
-    relay(in.createRoomFailed, createRoomFailed);
-    relay(in.joinRoomFailed, joinRoomFailed);
-    relay(in.joinRandomFailed, joinRandomFailed);
-    relay(in.leftRoom, leftRoom);
-    relay(in.disconnected, disconnected);
-    relay(in.playerEnteredRoom, playerEnteredRoom);
-    relay(in.playerLeftRoom, playerLeftRoom);
-    relay(in.masterClientSwitched, masterClientSwitched);
-    relay(in.playerPropertiesChanged, playerPropertiesChanged);
-    relay(in.instantiated, instantiated);
-    relay(in.viewDestroyed, viewDestroyed);
-    relay(in.remoteCallReceived, remoteCallReceived);
-    relay(in.streamRecordReceived, streamRecordReceived);
-    relays_.push_back(in.diagnostic.connect(
-        [this](LogLevel level, const std::string& text) { diagnostic.emit(level, text); }));
+    relay(in.connectedToMaster(), connectedToMaster_);
+    relay(in.connectFailed(), connectFailed_);
+    relay(in.joinedLobby(), joinedLobby_);
+    relay(in.roomListUpdated(), roomListUpdated_);
+    relay(in.joinedRoom(), joinedRoom_);
+    relay(in.createRoomFailed(), createRoomFailed_);
+    relay(in.joinRoomFailed(), joinRoomFailed_);
+    relay(in.joinRandomFailed(), joinRandomFailed_);
+    relay(in.leftRoom(), leftRoom_);
+    relay(in.disconnected(), disconnected_);
+    relay(in.playerEnteredRoom(), playerEnteredRoom_);
+    relay(in.playerLeftRoom(), playerLeftRoom_);
+    relay(in.masterClientSwitched(), masterClientSwitched_);
+    relay(in.playerPropertiesChanged(), playerPropertiesChanged_);
+    relay(in.instantiated(), instantiated_);
+    relay(in.viewDestroyed(), viewDestroyed_);
+    relay(in.remoteCallReceived(), remoteCallReceived_);
+    relay(in.streamRecordReceived(), streamRecordReceived_);
+    relays_.push_back(in.diagnostic().connect(
+        [this](LogLevel level, const std::string& text) { diagnostic_.emit(level, text); }));
 }
 
 RecordingRoomClient::~RecordingRoomClient() {
@@ -95,7 +95,7 @@ void RecordingRoomClient::rpc(const std::string& name, const Values& args, CallT
     if (inner_->inRoom() && !wire::checkBounds(wire::Call{target, view, name, args})) {
         SentCall call{name, args, target, view};
         sent_.push_back(call);
-        callSent.emit(call);
+        callSent_.emit(call);
     }
     ++sending_;
     inner_->rpc(name, args, target, view);
@@ -109,7 +109,7 @@ namespace {
 class LocalBackend final : public RoomBackend {
 public:
     explicit LocalBackend(std::uint64_t seed) : server_(RoomServerConfig{}, seed) {
-        log_ = server_.logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+        log_ = server_.logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
     }
 
     std::unique_ptr<RecordingRoomClient> makeClient(std::function<std::int64_t()> clock) override {
@@ -171,7 +171,7 @@ public:
         if (!server) return fail("cannot start the room server on loopback: " + server.error());
         server_ = std::move(*server);
         port_ = server_->port();
-        log_ = server_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+        log_ = server_->logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
         return {};
     }
 

@@ -42,7 +42,10 @@ public:
     std::function<void()> whenDestroyed;
 
     const std::vector<SentCall>& sent() const { return sent_; }
-    platform::Signal<const SentCall&> callSent;
+    platform::ConnectionPoint<const SentCall&>& callSent() { return callSent_; }
+protected:
+    platform::Signal<const SentCall&> callSent_;
+public:
 
     void dispatch() override;
     void sampleStream(std::int64_t gameMicros) override { inner_->sampleStream(gameMicros); }
@@ -88,7 +91,7 @@ public:
 
 private:
     template <typename... A>
-    void relay(platform::Signal<A...>& from, platform::Signal<A...>& to);
+    void relay(platform::ConnectionPoint<A...>& from, platform::Signal<A...>& to);
     void release(bool all);
 
     std::unique_ptr<platform::RoomClient> inner_;
@@ -124,7 +127,10 @@ public:
     virtual int playersIn(const std::string& room) const = 0;
 
     // The server's own log lines (for traces).
-    platform::Signal<platform::LogLevel, const std::string&> logged;
+    platform::ConnectionPoint<platform::LogLevel, const std::string&>& logged() { return logged_; }
+protected:
+    platform::Signal<platform::LogLevel, const std::string&> logged_;
+public:
 };
 
 // The in-process server, deterministic for a seed.

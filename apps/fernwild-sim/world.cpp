@@ -358,18 +358,18 @@ void World::hookTrace(SimDevice& sim) {
     const std::string name = sim.name();
     // The profile's folder differs from run to run; traces of one seed must not.
     const std::string folder = sim.folder().string();
-    sim.traces_.push_back(d.log().written.connect([this, name, folder](const LogLine& line) {
+    sim.traces_.push_back(d.log().written().connect([this, name, folder](const LogLine& line) {
         std::string level = line.level == LogLevel::Info ? "log" : "log " + std::string(logLevelName(line.level));
         trace(name, level + ": " + replaceAll(line.text, folder, "<profile>"));
     }));
-    sim.traces_.push_back(d.sceneLoaded.connect([this, name](const std::string& scene) { trace(name, "scene: " + scene); }));
-    sim.traces_.push_back(d.remoteCallDelivered.connect([this, name](const RemoteCall& call) {
+    sim.traces_.push_back(d.sceneLoaded().connect([this, name](const std::string& scene) { trace(name, "scene: " + scene); }));
+    sim.traces_.push_back(d.remoteCallDelivered().connect([this, name](const RemoteCall& call) {
         trace(name, "received: " + showCall(call.name, call.args) + " from actor " + std::to_string(call.sender));
     }));
-    sim.traces_.push_back(sim.room().callSent.connect([this, name](const SentCall& call) {
+    sim.traces_.push_back(sim.room().callSent().connect([this, name](const SentCall& call) {
         trace(name, "sent: " + showCall(call.name, call.args) + " to " + showTarget(call.target));
     }));
-    sim.traces_.push_back(sim.room().diagnostic.connect([this, name](LogLevel, const std::string& text) {
+    sim.traces_.push_back(sim.room().diagnostic().connect([this, name](LogLevel, const std::string& text) {
         trace(name, "room: " + text);
     }));
 }

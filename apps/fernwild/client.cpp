@@ -112,7 +112,7 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
     client->device_ = std::make_unique<platform::Device>(std::move(parts));
     platform::Device& device = *client->device_;
     if (client->logFile_) {
-        client->logConnection_ = device.log().written.connect([c = client.get()](const platform::LogLine& line) {
+        client->logConnection_ = device.log().written().connect([c = client.get()](const platform::LogLine& line) {
             c->logFile_ << "[" << platform::logLevelName(line.level) << "] " << line.text << '\n';
             c->logFile_.flush();
         });
@@ -157,6 +157,8 @@ void Client::draw(CellGrid& grid, bool overlays, double now) {
         drawOverlayBox(grid, "", lines);
     } else {
         grid.text(grid.width() - 7, grid.height() - 1, "? keys", {Hue::Default, Hue::Default, kDim});
+        // Offline play stays said in the corner after its notice has gone.
+        if (offlineTold_) grid.text(grid.width() - 16, grid.height() - 1, " offline ", {Hue::Yellow, Hue::Default, kDim});
     }
     if (now < noticeUntil_ && !notice_.empty()) {
         // On the bottom row, clear of the map's ground.

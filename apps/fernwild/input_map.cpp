@@ -130,7 +130,7 @@ bool isHotkey(std::string_view hotkey, const KeyEvent& event) {
 bool isClosingCaption(std::string_view caption) {
     while (!caption.empty() && caption.front() == ' ') caption.remove_prefix(1);
     while (!caption.empty() && caption.back() == ' ') caption.remove_suffix(1);
-    for (std::string_view word : {"no", "cancel", "close", "back", "later", "ok"})
+    for (std::string_view word : {"no", "cancel", "close", "back", "later", "decline", "ok"})
         if (lowerText(caption) == word) return true;
     return false;
 }
@@ -138,7 +138,7 @@ bool isClosingCaption(std::string_view caption) {
 // --- the router ----------------------------------------------------------------------------------
 
 InputRouter::InputRouter(platform::Device& device) : device_(device) {
-    sceneLoaded_ = device.sceneLoaded.connect([this](const std::string&) {
+    sceneLoaded_ = device.sceneLoaded().connect([this](const std::string&) {
         focused_.reset();
         editing_ = false;
         keyboardAnnounced_ = false;
@@ -462,6 +462,7 @@ std::vector<std::string> InputRouter::helpLines() const {
         "Quit Fernwild at once:   Ctrl-C",
         "",
         "On the map: you are the highlighted letter, the arrow shows your facing.",
+        "The yellow arrow points the way to your goal and says how far it is.",
     };
     std::string legend = "Other animals: letters";
     for (const auto& hint : worldHints())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ranges>
 #include <set>
 
 #include "fernwild/published_fields.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/terrain.h"
 
@@ -198,7 +200,11 @@ void drawButtonText(CellGrid& grid, const CellRect& area, const std::string& key
         lines.push_back(bare);
         underlineKey = !key.empty();
     } else {
-        lines = wrapText(whole, inner);
+        // Without the margin when a word would otherwise break.
+        bool longWord = false;
+        for (const auto& word : whole | std::views::split(U' '))
+            longWord = longWord || static_cast<int>(std::ranges::distance(word)) > inner;
+        lines = wrapText(whole, longWord ? area.width : inner);
         if (static_cast<int>(lines.size()) > area.height) lines.resize(static_cast<std::size_t>(area.height));
     }
     const int top = area.y + std::max(0, (area.height - static_cast<int>(lines.size())) / 2);
@@ -445,7 +451,7 @@ void SceneRenderer::drawWorld(Pass& pass) {
     view.halfHeight = kDefaultHalfHeight;
     if (camera) view.halfHeight = camera->orthographicSize;
     if (auto* screen = findByClass(pass.device, "GameController"))
-        if (auto zoom = fieldNumber(pass.device, *screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
+        if (auto zoom = platform::readNumber(*screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
     view.halfHeight = std::max(view.halfHeight, 1.0f);
     world_ = view;
 
@@ -501,6 +507,11 @@ void SceneRenderer::drawWorld(Pass& pass) {
         if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
         if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
         const WorldHint* hint = hintFor(o->tag(), o->name());
+        if (hint && hint->character) {
+            auto [col, row] = view.toCell(o->position());
+            grid.put(col, row, hint->glyph, hint->style);
+            continue;
+        }
         bool solidDrawn = false, trigger = false;
         for (auto* collider : o->getAll<platform::Collider>()) {
             if (!collider->enabled()) continue;
@@ -592,7 +603,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
     // The description line stands out from the other labels.
     const platform::Label* description = nullptr;
     if (auto* screen = findByClass(device, "GameController"))
-        if (Object* o = fieldObject(device, *screen, "descriptionLabel")) description = o->get<platform::Label>();
+        if (Object* o = platform::readObject(*screen, "descriptionLabel")) description = o->get<platform::Label>();
 
     // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
     // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
@@ -748,11 +759,12 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name, unless a number beside it
-                // already says it in words.
-                if (image->sprite.empty() || namedPictures.count(image)) continue;
+                // An icon: the first letters of its picture's name in round brackets (square ones
+                // are keys), unless a number beside it already says it in words. One too narrow
+                // for a word would show a lone letter that reads as a key: it is left out.
+                if (image->sprite.empty() || namedPictures.count(image) || area.width < 4) continue;
                 std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"[" + name.substr(0, static_cast<std::size_t>(std::max(1, area.width - 2))) + U"]";
+                std::u32string icon = U"(" + name.substr(0, static_cast<std::size_t>(area.width - 2)) + U")";
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.
@@ -764,11 +776,11 @@ void SceneRenderer::drawWidgets(Pass& pass) {
     }
 
     platform::Component* dialog = findByClass(device, "DialogBox");
-    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false) && !dialogFramed) {
+    if (dialog && platform::readBool(*dialog, "isOpen").value_or(false) && !dialogFramed) {
         // An open dialog box with no widgets on screen yet: its texts, centred.
         std::vector<std::string> lines;
         for (std::string_view field : {"shownTitle", "shownSubtitle", "shownBody"})
-            if (auto text = fieldText(device, *dialog, field); text && !text->empty()) lines.push_back(*text);
+            if (auto text = platform::readText(*dialog, field); text && !text->empty()) lines.push_back(*text);
         if (!lines.empty()) drawOverlayBox(grid, "", lines);
     }
 }

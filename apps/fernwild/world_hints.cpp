@@ -8,9 +8,9 @@ namespace {
 using M = WorldHint::Match;
 constexpr std::array kHints{
     WorldHint{M::NameContains, "QuestCollider", U'!', {Hue::Yellow, Hue::Default, kBold}, "missions offered"},
-    WorldHint{M::Name, "missionGiver", U'@', {Hue::Yellow, Hue::Default, kBold}, "mission giver"},
-    WorldHint{M::Name, "vet", U'@', {Hue::Yellow, Hue::Default, kBold}, ""},
-    WorldHint{M::NameContains, "WildDino", U'w', {Hue::Red, Hue::Default, kBold}, "wild dinosaur"},
+    WorldHint{M::Name, "missionGiver", U'@', {Hue::Yellow, Hue::Default, kBold}, "mission giver", true},
+    WorldHint{M::Name, "vet", U'@', {Hue::Yellow, Hue::Default, kBold}, "", true},
+    WorldHint{M::NameContains, "WildDino", U'w', {Hue::Red, Hue::Default, kBold}, "wild dinosaur", true},
     WorldHint{M::NameContains, "Cage", U'H', {Hue::Magenta, Hue::Default, kBold}, "cage"},
     WorldHint{M::NameContains, "Checkpoint", U'o', {Hue::Cyan, Hue::Default, kBold}, "checkpoint"},
     WorldHint{M::NameContains, "Barrier", U'#', {Hue::Red, Hue::Default, kPlain}, "barrier"},

@@ -20,6 +20,8 @@ struct WorldHint {
     char32_t glyph;
     Style style;
     std::string_view meaning;  // for the help overlay's legend
+    // A character: one mark where it stands, never a footprint of its body.
+    bool character = false;
 };
 
 std::span<const WorldHint> worldHints();

@@ -118,7 +118,7 @@ bool runRoomBots(const Options& o, Stats& stats) {
             bot->room = "Bench " + std::to_string(o.firstRoom + r) + " DINO";
             bot->creator = p == 0;
             RoomBot* b = bot.get();
-            b->connections.push_back(b->client->streamRecordReceived.connect(
+            b->connections.push_back(b->client->streamRecordReceived().connect(
                 [&stats](ViewId, const std::vector<std::uint8_t>& bytes) { stats.received(bytes.data(), bytes.size()); }));
             bots.push_back(std::move(bot));
         }

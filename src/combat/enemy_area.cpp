@@ -24,7 +24,7 @@ void EnemyArea::describe(platform::Operations<EnemyArea>& ops) {
 void EnemyArea::start() {
     switchTo(false);
     const platform::Ref<EnemyArea> self(this);
-    connections_.add(device().room().playerLeftRoom.connect([self](const platform::RoomPlayer&) {
+    connections_.add(device().room().playerLeftRoom().connect([self](const platform::RoomPlayer&) {
         if (self) self->invoke("DropDepartedPlayers", kDepartureCheckSeconds);
     }));
 }

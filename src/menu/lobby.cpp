@@ -139,12 +139,12 @@ void Connect::awake() {
     d.room().disconnect();
 
     auto& room = d.room();
-    connections_.add(room.connectedToMaster.connect([this] { OnConnectedToMaster(); }));
-    connections_.add(room.joinedLobby.connect([this] { OnJoinedLobby(); }));
-    connections_.add(room.roomListUpdated.connect([this] { OnRoomListUpdated(); }));
-    connections_.add(room.joinedRoom.connect([this] { OnJoinedRoom(); }));
-    for (auto* failure : {&room.connectFailed, &room.disconnected, &room.createRoomFailed, &room.joinRoomFailed,
-                          &room.joinRandomFailed})
+    connections_.add(room.connectedToMaster().connect([this] { OnConnectedToMaster(); }));
+    connections_.add(room.joinedLobby().connect([this] { OnJoinedLobby(); }));
+    connections_.add(room.roomListUpdated().connect([this] { OnRoomListUpdated(); }));
+    connections_.add(room.joinedRoom().connect([this] { OnJoinedRoom(); }));
+    for (auto* failure : {&room.connectFailed(), &room.disconnected(), &room.createRoomFailed(), &room.joinRoomFailed(),
+                          &room.joinRandomFailed()})
         connections_.add(failure->connect([this](const std::string& reason) { OnServiceFailed(reason); }));
 }
 

@@ -217,8 +217,8 @@ void QuestController::QuestDialog(std::int32_t giver) {
 void QuestController::takeDetails() {
     missionKind = parseSlot(details[QuestSlot::kind]);
     missionTitle = details[QuestSlot::title];
-    if (dialogCharacter == kVetGiver) missionText = details[QuestSlot::duvLine];
-    else if (dialogCharacter == kMainGiver) missionText = details[QuestSlot::offerText];
+    if (dialogCharacter == kVetGiver.number) missionText = details[QuestSlot::duvLine];
+    else if (dialogCharacter == kMainGiver.number) missionText = details[QuestSlot::offerText];
     paramA = parseSlot(details[QuestSlot::paramA]);
     paramB = parseSlot(details[QuestSlot::paramB]);
     paramC = parseSlot(details[QuestSlot::paramC]);
@@ -277,7 +277,7 @@ void QuestController::RandomQuestFindKittens() {
     missionKind = static_cast<std::int32_t>(QuestKind::FindObjects);
     const std::int32_t missing = device().random().range(kFewestMissing, kMostMissing + 1);
     missionTitle = "Find " + std::to_string(missing) + " Missing Compsognathus";
-    if (dialogCharacter == kMainGiver || dialogCharacter == kVetGiver) missionText = std::string(kKittensBody);
+    if (dialogCharacter == kMainGiver.number || dialogCharacter == kVetGiver.number) missionText = std::string(kKittensBody);
     paramB = missing;
     paramA = kMissingCompsognathus;
     paramC = profile.getInt("CurrentQuest") > kNearSearchUntil ? kFarSearchArea : kNearSearchArea;

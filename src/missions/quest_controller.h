@@ -14,6 +14,7 @@
 #include "gamekit/dialog_box.h"
 #include "gamekit/gui_transition.h"
 #include "missions/daily_restrictions.h"
+#include "missions/mission_givers.h"
 #include "missions/quest_details.h"
 #include "missions/quest_parameters.h"
 #include "platform/engine/component.h"
@@ -30,9 +31,6 @@ namespace fw::game {
 
 // Coins a completed mission pays, story or random.
 inline constexpr std::int32_t kMissionReward = 20;
-// The giver numbers, also the dialog icons: the main giver and the vet.
-inline constexpr std::int32_t kMainGiver = 1;
-inline constexpr std::int32_t kVetGiver = 5;
 // Zoom steps of the world camera while a mission runs and after it.
 inline constexpr std::int32_t kMissionZoom = 5;
 inline constexpr std::int32_t kTrailZoom = 6;

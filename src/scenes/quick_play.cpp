@@ -219,7 +219,7 @@ void StoryController::subscribe() {
     platform::Device& d = device();
     platform::RoomClient& room = d.room();
     connections_.clear();
-    connections_.add(room.joinedLobby.connect([this] {
+    connections_.add(room.joinedLobby().connect([this] {
         platform::Device& dev = device();
         dev.log().info("joined lobby");
         watchStart = dev.time();
@@ -227,7 +227,7 @@ void StoryController::subscribe() {
         dev.log().info("trying to join random room");
         invoke("JoinRandomRoomDelay", kScanDelay);
     }));
-    connections_.add(room.joinedRoom.connect([this] {
+    connections_.add(room.joinedRoom().connect([this] {
         platform::Device& dev = device();
         busy = true;
         setStatus(statusLabel, kStatusStarting);
@@ -237,14 +237,14 @@ void StoryController::subscribe() {
         invoke("DelayedJoin", kWorldDelayAfterJoin);
     }));
     auto joinFailed = [this](const std::string& reason) { fail("join room failed: " + reason); };
-    connections_.add(room.joinRoomFailed.connect(joinFailed));
-    connections_.add(room.joinRandomFailed.connect(joinFailed));
+    connections_.add(room.joinRoomFailed().connect(joinFailed));
+    connections_.add(room.joinRandomFailed().connect(joinFailed));
     // A room of the generated name may already exist: without this the player would wait forever.
-    connections_.add(room.createRoomFailed.connect(
+    connections_.add(room.createRoomFailed().connect(
         [this](const std::string& reason) { fail("create room failed: " + reason); }));
-    connections_.add(room.disconnected.connect(
+    connections_.add(room.disconnected().connect(
         [this](const std::string& reason) { fail("connection fail: " + reason); }));
-    connections_.add(room.connectFailed.connect(
+    connections_.add(room.connectFailed().connect(
         [this](const std::string& reason) { fail("could not connect to the room service: " + reason); }));
 }
 
@@ -326,8 +326,8 @@ void Respawn::onDestroy() { connections_.clear(); }
 void Respawn::subscribe() {
     platform::RoomClient& room = device().room();
     connections_.clear();
-    connections_.add(room.joinedLobby.connect([this] { lobbyReached(); }));
-    connections_.add(room.joinedRoom.connect([this] {
+    connections_.add(room.joinedLobby().connect([this] { lobbyReached(); }));
+    connections_.add(room.joinedRoom().connect([this] {
         platform::Device& dev = device();
         busy = true;
         dev.state<GameState>().reconnectFailures = 0;
@@ -337,13 +337,13 @@ void Respawn::subscribe() {
         invoke("DelayedJoin", kWorldDelayAfterJoin);
     }));
     auto joinFailed = [this](const std::string& reason) { retry("join room failed: " + reason, kRespawnSceneName); };
-    connections_.add(room.joinRoomFailed.connect(joinFailed));
-    connections_.add(room.joinRandomFailed.connect(joinFailed));
-    connections_.add(room.createRoomFailed.connect(
+    connections_.add(room.joinRoomFailed().connect(joinFailed));
+    connections_.add(room.joinRandomFailed().connect(joinFailed));
+    connections_.add(room.createRoomFailed().connect(
         [this](const std::string& reason) { retry("create room failed: " + reason, kRespawnSceneName); }));
-    connections_.add(room.disconnected.connect(
+    connections_.add(room.disconnected().connect(
         [this](const std::string& reason) { retry("connection fail: " + reason, kRespawningSceneName); }));
-    connections_.add(room.connectFailed.connect([this](const std::string& reason) {
+    connections_.add(room.connectFailed().connect([this](const std::string& reason) {
         retry("could not connect to the room service: " + reason, kRespawningSceneName);
     }));
 }

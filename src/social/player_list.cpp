@@ -264,8 +264,8 @@ void PlayerList::start() {
         return;
     }
     auto& room = device().room();
-    connections_.add(room.playerEnteredRoom.connect([this](const platform::RoomPlayer& p) { onPlayersChanged(true, p); }));
-    connections_.add(room.playerLeftRoom.connect([this](const platform::RoomPlayer& p) { onPlayersChanged(false, p); }));
+    connections_.add(room.playerEnteredRoom().connect([this](const platform::RoomPlayer& p) { onPlayersChanged(true, p); }));
+    connections_.add(room.playerLeftRoom().connect([this](const platform::RoomPlayer& p) { onPlayersChanged(false, p); }));
     if (!room.inRoom()) return;
     RefreshPlayerList();
     RestructureArrays();

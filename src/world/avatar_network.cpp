@@ -57,7 +57,7 @@ void AvatarNetwork::start() {
     RefreshNameTag();
     // The owner publishes its level when its avatar starts and after each level-up: keep up with it.
     const platform::Ref<AvatarNetwork> self(this);
-    connections_.add(d.room().playerPropertiesChanged.connect(
+    connections_.add(d.room().playerPropertiesChanged().connect(
         [self](platform::ActorNumber actor, const platform::PlayerProperties& changed) {
             if (!self) return;
             auto* view = self->object().get<platform::NetworkView>();

@@ -45,7 +45,7 @@ void ButtonAction::awake() {
 std::optional<ButtonEvent> ButtonAction::event() const { return buttonEventOf(object().name()); }
 
 void ButtonAction::OnClick() {
-    if (auto e = event()) pressed.emit(*e);
+    if (auto e = event()) pressed_.emit(*e);
 }
 
 }  // namespace fw::game

@@ -42,7 +42,10 @@ public:
     void OnClick();
 
     // Raised with the event of the button's name on every click.
-    platform::Signal<ButtonEvent> pressed;
+    platform::ConnectionPoint<ButtonEvent>& pressed() { return pressed_; }
+private:
+    platform::Signal<ButtonEvent> pressed_;
+public:
     std::optional<ButtonEvent> event() const;
 };
 

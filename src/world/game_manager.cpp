@@ -143,7 +143,7 @@ void GameManager::awake() {
     // player goes back to the start, once the scene has finished loading (see start()).
     if (!offline(d) && d.room().inRoom()) d.room().setDeliveryPaused(false);
     // Players who joined while the scene loaded are reported before start() has spawned the avatar.
-    connections_.add(d.room().playerEnteredRoom.connect([this](const platform::RoomPlayer&) {
+    connections_.add(d.room().playerEnteredRoom().connect([this](const platform::RoomPlayer&) {
         if (spawned_) shareTrail();
         else shareWhenSpawned_ = true;
     }));

@@ -157,7 +157,7 @@ void MovementModes::subscribeButtons() {
         auto* action = button->get<ButtonAction>();
         if (!action) continue;
         Ref<MovementModes> self(this);
-        buttonConnections_.add(action->pressed.connect([self](ButtonEvent e) {
+        buttonConnections_.add(action->pressed().connect([self](ButtonEvent e) {
             if (!self) return;
             switch (e) {
                 case ButtonEvent::SpeedUpSelected: self->SpeedUpSelected(); break;

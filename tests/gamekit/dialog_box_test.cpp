@@ -251,7 +251,7 @@ TEST(DialogBox, GemCostAndIdentifyFillsTheCrystalRow) {
     platform::Object& row = *box.buttonGroup->child(kCrystalUnlockRow);
     for (auto [price, what] : {std::pair{18, "kick"}, std::pair{25, "rear"}}) {
         box.DialogShow(15, 4, "Locked", "Level Up Needed", "Unlock it now with crystals.");
-        ASSERT_EQ(box.call("GemCostAndIdentify", {platform::Value(price), platform::Value(what)}),
+        ASSERT_EQ(box.call("GemCostAndIdentify", {platform::Value(price), platform::Value(std::string_view(what))}),
                   platform::CallStatus::Ok);
         EXPECT_EQ(row.child(1)->get<platform::Label>()->text, std::to_string(price));
         EXPECT_EQ(row.child(2)->name(), what);

@@ -77,7 +77,7 @@ protected:
         bView = b.instantiate("RaptorPrefab", {}, platform::Quat::identity());
         frame();
         objectNames = {{aView, "TrexPrefab(Clone)"}, {bView, "RaptorPrefab(Clone)"}};
-        received = a.remoteCallReceived.connect([this](const RemoteCall& c) { arrived.push_back(c); });
+        received = a.remoteCallReceived().connect([this](const RemoteCall& c) { arrived.push_back(c); });
     }
     void frame() {
         now += 20'000;
@@ -175,7 +175,7 @@ TEST_F(RemoteCallChecks, DamageIsAcceptedOnlyFromTheAttackersOwnAvatarUnderItsOw
 
 TEST_F(RemoteCallChecks, TheSendersOwnCopyPassesTheSameChecks) {
     std::vector<RemoteCall> own;
-    auto c = b.remoteCallReceived.connect([&](const RemoteCall& call) { own.push_back(call); });
+    auto c = b.remoteCallReceived().connect([&](const RemoteCall& call) { own.push_back(call); });
     b.rpc("SendChatMessageGlobal", {Value("hi"), Value(ann), Value("EVERYONE")}, CallTarget::all());
     ASSERT_EQ(own.size(), 1u);
     EXPECT_TRUE(acceptRemoteCall(own[0], b, lookup(), log));
@@ -183,7 +183,7 @@ TEST_F(RemoteCallChecks, TheSendersOwnCopyPassesTheSameChecks) {
 
 TEST_F(RemoteCallChecks, SendersUseTheTablesAudienceAndArguments) {
     std::vector<RemoteCall> atB;
-    auto c = b.remoteCallReceived.connect([&](const RemoteCall& call) { atB.push_back(call); });
+    auto c = b.remoteCallReceived().connect([&](const RemoteCall& call) { atB.push_back(call); });
     // To the owner of A's avatar: only A hears it.
     EXPECT_TRUE(sendRemoteCall(b, "AddXP", {Value(std::int32_t{5})}, aView, log));
     // Privately to actor 1.

@@ -22,15 +22,14 @@ namespace {
 using platform::Device;
 using platform::Value;
 
-constexpr const char* kRex = "000000000001Rex";
-constexpr const char* kAnn = "000000000002Ann";
-constexpr const char* kKim = "000000000003Kim";
+const std::string kRex = "000000000001Rex";
+const std::string kAnn = "000000000002Ann";
+const std::string kKim = "000000000003Kim";
 
 class SocialCalls : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* names[] = {kRex, kAnn, kKim};
-        for (const char* name : names) {
+        for (const std::string& name : {kRex, kAnn, kKim}) {
             platform::DeviceParts parts;
             parts.name = name;
             parts.room = std::make_unique<platform::LocalRoomClient>(server);

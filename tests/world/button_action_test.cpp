@@ -37,7 +37,7 @@ TEST(ButtonAction, EachClickRaisesTheEventOnce) {
     std::vector<ButtonEvent> raised;
     std::vector<platform::Connection> keep;
     for (auto* action : device.activeScene()->findAllComponents<ButtonAction>())
-        keep.push_back(action->pressed.connect([&](ButtonEvent e) { raised.push_back(e); }));
+        keep.push_back(action->pressed().connect([&](ButtonEvent e) { raised.push_back(e); }));
 
     auto* eat = device.activeScene()->find("EatButton")->get<platform::Button>();
     EXPECT_EQ(eat->onClick.size(), 1u);

@@ -180,7 +180,7 @@ void Device::performSceneLoad() {
     --scene_->deferWake_;
     scene_->wakePending();
     building_ = false;
-    sceneLoaded.emit(name);
+    sceneLoaded_.emit(name);
     // A load requested while the scene was being built happens now.
     if (pendingScene_ && !inFrame_) performSceneLoad();
 }
@@ -222,7 +222,8 @@ CallStatus Device::call(Component& component, std::string_view operation, const 
     const OperationTable& table = operationsFor(component);
     const OperationEntry* op = table.find(operation);
     if (!op) {
-        log_.error(table.className() + " has no operation " + std::string(operation));
+        log_.error(table.className() + " has no operation " + std::string(operation) + " (called on object " +
+                   component.object().name() + ")");
         return CallStatus::NoSuchOperation;
     }
     if (!OperationTable::argumentsMatch(*op, args)) {
@@ -237,6 +238,13 @@ CallStatus Device::call(Component& component, std::string_view operation, const 
     // A load the operation asked for between frames happens now that it has returned.
     if (callDepth_ == 0 && pendingScene_ && !inFrame_ && !building_) performSceneLoad();
     return CallStatus::Ok;
+}
+
+void Device::reportUnreached(const Object& object, std::string_view operation) {
+    std::string key = object.name() + '\n' + std::string(operation);
+    if (!unreached_.insert(std::move(key)).second) return;
+    log_.warning("No component of object " + object.name() + " has an operation " + std::string(operation) +
+                 "; the message reached nothing.");
 }
 
 // --- networked objects ------------------------------------------------------------------------------
@@ -277,9 +285,9 @@ void Device::unregisterView(NetworkView& view) {
 }
 
 void Device::connectRoom() {
-    roomConnections_.push_back(room_->diagnostic.connect(
+    roomConnections_.push_back(room_->diagnostic().connect(
         [this](LogLevel level, const std::string& line) { log_.write(level, line); }));
-    roomConnections_.push_back(room_->instantiated.connect([this](const Instantiation& inst) {
+    roomConnections_.push_back(room_->instantiated().connect([this](const Instantiation& inst) {
         if (!scene_) return;
         if (findView(inst.view)) return;  // already here (our own, or a replay)
         Object* original = templates_.find(inst.templateName);
@@ -292,12 +300,12 @@ void Device::connectRoom() {
         if (!nv) nv = &o.add<NetworkView>();
         nv->assign(inst.view, inst.owner, inst.owner == room_->localPlayer().actor && inst.owner != kNoActor);
     }));
-    roomConnections_.push_back(room_->viewDestroyed.connect([this](ViewId view) {
+    roomConnections_.push_back(room_->viewDestroyed().connect([this](ViewId view) {
         if (NetworkView* nv = findView(view)) nv->object().destroy();
     }));
-    roomConnections_.push_back(room_->remoteCallReceived.connect([this](const RemoteCall& call) {
+    roomConnections_.push_back(room_->remoteCallReceived().connect([this](const RemoteCall& call) {
         if (callFilter_ && !callFilter_(call)) return;
-        remoteCallDelivered.emit(call);
+        remoteCallDelivered_.emit(call);
         if (call.view == kNoView) {
             log_.warning("Remote call " + call.name + " arrived without a view; dropped.");
             return;
@@ -311,7 +319,7 @@ void Device::connectRoom() {
         if (target->sendMessage(call.name, call.args) == 0)
             log_.warning("Remote call " + call.name + " has no receiver on " + target->name());
     }));
-    roomConnections_.push_back(room_->streamRecordReceived.connect(
+    roomConnections_.push_back(room_->streamRecordReceived().connect(
         [this](ViewId view, const std::vector<std::uint8_t>& record) {
             if (NetworkView* nv = findView(view)) nv->receive(record);
         }));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -118,7 +119,10 @@ public:
     void loadScene(int buildIndex);
     bool sceneLoadPending() const { return static_cast<bool>(pendingScene_); }
     // Fires after a scene has been built and woken: the scene's name.
-    Signal<const std::string&> sceneLoaded;
+    ConnectionPoint<const std::string&>& sceneLoaded() { return sceneLoaded_; }
+private:
+    Signal<const std::string&> sceneLoaded_;
+public:
 
     // Instantiates a template by name into the active scene. Null (and a log line) when unknown.
     Object* instantiate(std::string_view templateName, Vec3 position, Quat rotation);
@@ -131,7 +135,10 @@ public:
     // A check every incoming remote call passes before it runs (the game's contract installs one).
     void setRemoteCallFilter(std::function<bool(const RemoteCall&)> filter) { callFilter_ = std::move(filter); }
     // Fires for every remote call delivered to this device (traces listen here).
-    Signal<const RemoteCall&> remoteCallDelivered;
+    ConnectionPoint<const RemoteCall&>& remoteCallDelivered() { return remoteCallDelivered_; }
+private:
+    Signal<const RemoteCall&> remoteCallDelivered_;
+public:
 
     // --- the app ----------------------------------------------------------------------------------
     // The app goes to the background (true) or comes back (false): every component hears of it.
@@ -141,6 +148,9 @@ public:
     const OperationTable& operationsFor(const Component& component);
     // Calls an operation by name, checking arguments; a refusal is logged naming the operation.
     CallStatus call(Component& component, std::string_view operation, const Values& args);
+    // A message sent to an object none of whose components has the operation: logged the first time
+    // for each object name and operation, so a mistake is seen without flooding the log each frame.
+    void reportUnreached(const Object& object, std::string_view operation);
     // The class names of every component type this device has seen, for error messages.
     bool knowsClass(std::string_view className) const;
 
@@ -198,7 +208,8 @@ private:
     float deltaTime_ = 0;
     bool inFrame_ = false;
     bool building_ = false;  // a scene builder or its awake calls are running
-    int callDepth_ = 0;      // named operations running now (a load waits until they return)
+    int callDepth_ = 0;
+    std::set<std::string> unreached_;  // "object\noperation" already reported      // named operations running now (a load waits until they return)
 };
 
 }  // namespace fw::platform

@@ -5,7 +5,7 @@ namespace fw::platform {
 void Log::write(LogLevel level, std::string_view text) {
     // The log is kept whole for tests; a day-long session writes a few thousand lines at most.
     lines_.push_back({level, std::string(text)});
-    written.emit(lines_.back());
+    written_.emit(lines_.back());
 }
 
 std::size_t Log::count(std::string_view fragment) const {

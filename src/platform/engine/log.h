@@ -30,7 +30,10 @@ public:
     void clear() { lines_.clear(); }
 
     // Fires for every line as it is written (traces and the terminal client listen here).
-    Signal<const LogLine&> written;
+    ConnectionPoint<const LogLine&>& written() { return written_; }
+private:
+    Signal<const LogLine&> written_;
+public:
 
 private:
     std::vector<LogLine> lines_;

@@ -202,6 +202,10 @@ int Object::sendMessage(std::string_view operation, const Values& args) {
     std::vector<Ref<Component>> receivers;
     for (const auto& c : components_)
         if (!c->destroyed_ && c->hasOperation(operation)) receivers.emplace_back(c.get());
+    if (receivers.empty()) {
+        device_.reportUnreached(*this, operation);
+        return 0;
+    }
     int ran = 0;
     for (auto& r : receivers)
         if (r && device_.call(*r, operation, args) == CallStatus::Ok) ++ran;

@@ -175,6 +175,19 @@ public:
                     }
                 }
             };
+        } else if constexpr (std::is_enum_v<F>) {
+            // An enum class travels as its number: scenarios and tools read and write the number.
+            static_assert(std::is_same_v<std::underlying_type_t<F>, std::int32_t>,
+                          "a published enum is based on std::int32_t");
+            e.kind = FieldKind::Int;
+            e.get = [member](const Component& c) {
+                return Value(static_cast<std::int32_t>(static_cast<const T&>(c).*member));
+            };
+            e.set = [member](Component& c, const Value& v) {
+                if (!v.is<std::int32_t>()) return false;
+                static_cast<T&>(c).*member = static_cast<F>(v.as<std::int32_t>());
+                return true;
+            };
         } else {
             static_assert(requires { ValueTypeOf<F>::value; }, "unsupported field type");
             constexpr ValueType vt = ValueTypeOf<F>::value;

@@ -1,6 +1,7 @@
 #pragma once
-// Signal<Args...>: a typed engine event. Listeners connect and get a Connection; destroying or
-// resetting the Connection disconnects them. Emitting is safe while listeners connect or disconnect
+// Signal<Args...>: a typed engine event. Its owner keeps the Signal (the publisher) to itself and hands
+// out its ConnectionPoint; listeners connect there and get a Connection; destroying or resetting the
+// Connection disconnects them. Emitting is safe while listeners connect or disconnect
 // (a listener added during an emit is first called by the next emit).
 
 #include <cstdint>
@@ -49,14 +50,15 @@ struct ConnectionList {
     void clear() { list.clear(); }
 };
 
+// The public side of a signal: where listeners connect. An owner keeps its Signal private and hands
+// this out, so only the owner emits.
 template <typename... Args>
-class Signal {
+class ConnectionPoint {
 public:
     using Listener = std::function<void(Args...)>;
 
-    Signal() : slots_(std::make_shared<Slots>()) {}
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
+    ConnectionPoint(const ConnectionPoint&) = delete;
+    ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
     [[nodiscard]] Connection connect(Listener listener) {
         std::uint64_t id = ++slots_->nextId;
@@ -71,28 +73,16 @@ public:
         });
     }
 
-    void emit(Args... args) {
-        auto keep = slots_;  // a listener may destroy the signal's owner
-        std::size_t count = keep->entries.size();
-        ++keep->emitting;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i >= keep->entries.size()) break;
-            if (auto fn = keep->entries[i].listener) fn(args...);
-        }
-        --keep->emitting;
-        if (keep->emitting == 0 && keep->dirty) {
-            std::erase_if(keep->entries, [](const Entry& e) { return !e.listener; });
-            keep->dirty = false;
-        }
-    }
-
     std::size_t listenerCount() const {
         std::size_t n = 0;
         for (auto& e : slots_->entries) n += e.listener ? 1 : 0;
         return n;
     }
 
-private:
+protected:
+    ConnectionPoint() : slots_(std::make_shared<Slots>()) {}
+    ~ConnectionPoint() = default;
+
     struct Entry {
         std::uint64_t id;
         Listener listener;
@@ -104,6 +94,30 @@ private:
         bool dirty = false;
     };
     std::shared_ptr<Slots> slots_;
+};
+
+// The owner's side: the publisher, which emits to everyone connected at its connection point.
+template <typename... Args>
+class Signal : public ConnectionPoint<Args...> {
+public:
+    Signal() = default;
+
+    ConnectionPoint<Args...>& point() { return *this; }
+
+    void emit(Args... args) {
+        auto keep = this->slots_;  // a listener may destroy the signal's owner
+        std::size_t count = keep->entries.size();
+        ++keep->emitting;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i >= keep->entries.size()) break;
+            if (auto fn = keep->entries[i].listener) fn(args...);
+        }
+        --keep->emitting;
+        if (keep->emitting == 0 && keep->dirty) {
+            std::erase_if(keep->entries, [](const auto& e) { return !e.listener; });
+            keep->dirty = false;
+        }
+    }
 };
 
 }  // namespace fw::platform

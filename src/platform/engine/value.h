@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -23,7 +24,13 @@ public:
     Value(float v) : data_(v) {}
     Value(bool v) : data_(v) {}
     Value(std::string v) : data_(std::move(v)) {}
-    Value(const char* v) : data_(std::string(v)) {}
+    Value(std::string_view v) : data_(std::string(v)) {}
+    // A text literal is text. Any other pointer is refused: it would silently become a bool.
+    template <std::size_t N>
+    Value(const char (&v)[N]) : data_(std::string(v, N - 1)) {}
+    template <typename P>
+        requires std::is_pointer_v<P>
+    Value(P) = delete;
     Value(Vec3 v) : data_(v) {}
     Value(Quat v) : data_(v) {}
     Value(std::vector<std::int32_t> v) : data_(std::move(v)) {}

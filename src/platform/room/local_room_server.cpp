@@ -25,7 +25,7 @@ LocalRoomServer::~LocalRoomServer() {
 void LocalRoomServer::makeCore() {
     RoomServerOutput& output = *this;
     core_ = std::make_unique<RoomServerCore>(config_, output);
-    coreLog_ = core_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+    coreLog_ = core_->logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
 }
 
 void LocalRoomServer::advanceTo(std::int64_t gameMicros) {
@@ -57,13 +57,13 @@ void LocalRoomServer::stop() {
     downstream_.clear();
     coreLog_.reset();
     core_.reset();
-    logged.emit(LogLevel::Info, "room server stopped");
+    logged_.emit(LogLevel::Info, "room server stopped");
 }
 
 void LocalRoomServer::start() {
     if (core_) return;
     makeCore();
-    logged.emit(LogLevel::Info, "room server started");
+    logged_.emit(LogLevel::Info, "room server started");
 }
 
 void LocalRoomServer::attach(LocalRoomClient* client) { clients_.push_back(client); }

@@ -55,7 +55,10 @@ public:
     }
 
     // The server's own log lines.
-    Signal<LogLevel, const std::string&> logged;
+    ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
+private:
+    Signal<LogLevel, const std::string&> logged_;
+public:
 
 private:
     friend class LocalRoomClient;

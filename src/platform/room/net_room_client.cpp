@@ -93,7 +93,7 @@ int NetRoomClient::service(int timeoutMillis) {
                 auto decoded = wire::decodeServerPacket({event.packet->data, event.packet->dataLength});
                 enet_packet_destroy(event.packet);
                 if (!decoded) {
-                    diagnostic.emit(LogLevel::Warning, "dropped a malformed packet from the room server: " + decoded.error());
+                    diagnostic_.emit(LogLevel::Warning, "dropped a malformed packet from the room server: " + decoded.error());
                     break;
                 }
                 received_ += decoded->size();

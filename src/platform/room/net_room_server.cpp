@@ -38,7 +38,7 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
 NetRoomServer::NetRoomServer(NetServerOptions options) : options_(std::move(options)) {
     RoomServerOutput& output = *this;
     core_ = std::make_unique<RoomServerCore>(options_.core, output);
-    coreLog_ = core_->logged.connect([this](LogLevel level, const std::string& text) { logged.emit(level, text); });
+    coreLog_ = core_->logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
 }
 
 NetRoomServer::~NetRoomServer() {
@@ -74,7 +74,7 @@ int NetRoomServer::service(int timeoutMillis) {
                 links_[id].peer = event.peer;
                 char ip[64] = "?";
                 enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
-                logged.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
+                logged_.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
                                                 std::to_string(event.peer->address.port));
                 break;
             }

@@ -55,7 +55,10 @@ public:
     std::uint64_t messagesReceived() const { return received_; }
     std::uint64_t messagesSent() const { return sent_; }
 
-    Signal<LogLevel, const std::string&> logged;
+    ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
+private:
+    Signal<LogLevel, const std::string&> logged_;
+public:
 
 private:
     explicit NetRoomServer(NetServerOptions options);

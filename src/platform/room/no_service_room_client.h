@@ -21,10 +21,10 @@ public:
             auto [kind, reason] = std::move(pending_.front());
             pending_.pop_front();
             switch (kind) {
-                case Kind::Connect: connecting_ = false; connectFailed.emit(reason); break;
-                case Kind::Create: createRoomFailed.emit(reason); break;
-                case Kind::Join: joinRoomFailed.emit(reason); break;
-                case Kind::JoinRandom: joinRandomFailed.emit(reason); break;
+                case Kind::Connect: connecting_ = false; connectFailed_.emit(reason); break;
+                case Kind::Create: createRoomFailed_.emit(reason); break;
+                case Kind::Join: joinRoomFailed_.emit(reason); break;
+                case Kind::JoinRandom: joinRandomFailed_.emit(reason); break;
             }
         }
     }

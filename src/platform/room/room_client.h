@@ -204,29 +204,52 @@ public:
 
     // --- what the service reports -----------------------------------------------------------------
 
-    Signal<> connectedToMaster;
-    Signal<std::string> connectFailed;  // reason
-    Signal<> joinedLobby;
-    Signal<> roomListUpdated;
-    Signal<> joinedRoom;
-    Signal<std::string> createRoomFailed;  // reason
-    Signal<std::string> joinRoomFailed;    // reason
-    Signal<std::string> joinRandomFailed;  // reason
-    Signal<> leftRoom;
+    ConnectionPoint<>& connectedToMaster() { return connectedToMaster_; }
+    ConnectionPoint<std::string>& connectFailed() { return connectFailed_; }  // reason
+    ConnectionPoint<>& joinedLobby() { return joinedLobby_; }
+    ConnectionPoint<>& roomListUpdated() { return roomListUpdated_; }
+    ConnectionPoint<>& joinedRoom() { return joinedRoom_; }
+    ConnectionPoint<std::string>& createRoomFailed() { return createRoomFailed_; }  // reason
+    ConnectionPoint<std::string>& joinRoomFailed() { return joinRoomFailed_; }    // reason
+    ConnectionPoint<std::string>& joinRandomFailed() { return joinRandomFailed_; }  // reason
+    ConnectionPoint<>& leftRoom() { return leftRoom_; }
     // The connection was lost or closed by the service (server gone, timed out, rate limit, ...); not
     // emitted after the client's own disconnect().
-    Signal<std::string> disconnected;  // reason
-    Signal<const RoomPlayer&> playerEnteredRoom;
-    Signal<const RoomPlayer&> playerLeftRoom;
-    Signal<ActorNumber> masterClientSwitched;  // the new master
-    Signal<ActorNumber, const PlayerProperties&> playerPropertiesChanged;  // actor, the changed keys
-    Signal<const Instantiation&> instantiated;
-    Signal<ViewId> viewDestroyed;
-    Signal<const RemoteCall&> remoteCallReceived;
-    Signal<ViewId, const std::vector<std::uint8_t>&> streamRecordReceived;
+    ConnectionPoint<std::string>& disconnected() { return disconnected_; }  // reason
+    ConnectionPoint<const RoomPlayer&>& playerEnteredRoom() { return playerEnteredRoom_; }
+    ConnectionPoint<const RoomPlayer&>& playerLeftRoom() { return playerLeftRoom_; }
+    ConnectionPoint<ActorNumber>& masterClientSwitched() { return masterClientSwitched_; }  // the new master
+    ConnectionPoint<ActorNumber, const PlayerProperties&>& playerPropertiesChanged() { return playerPropertiesChanged_; }  // actor, the changed keys
+    ConnectionPoint<const Instantiation&>& instantiated() { return instantiated_; }
+    ConnectionPoint<ViewId>& viewDestroyed() { return viewDestroyed_; }
+    ConnectionPoint<const RemoteCall&>& remoteCallReceived() { return remoteCallReceived_; }
+    ConnectionPoint<ViewId, const std::vector<std::uint8_t>&>& streamRecordReceived() { return streamRecordReceived_; }
+protected:
+    Signal<> connectedToMaster_;
+    Signal<std::string> connectFailed_;
+    Signal<> joinedLobby_;
+    Signal<> roomListUpdated_;
+    Signal<> joinedRoom_;
+    Signal<std::string> createRoomFailed_;
+    Signal<std::string> joinRoomFailed_;
+    Signal<std::string> joinRandomFailed_;
+    Signal<> leftRoom_;
+    Signal<std::string> disconnected_;
+    Signal<const RoomPlayer&> playerEnteredRoom_;
+    Signal<const RoomPlayer&> playerLeftRoom_;
+    Signal<ActorNumber> masterClientSwitched_;
+    Signal<ActorNumber, const PlayerProperties&> playerPropertiesChanged_;
+    Signal<const Instantiation&> instantiated_;
+    Signal<ViewId> viewDestroyed_;
+    Signal<const RemoteCall&> remoteCallReceived_;
+    Signal<ViewId, const std::vector<std::uint8_t>&> streamRecordReceived_;
+public:
 
     // Diagnostic lines for the device's log (refused input, dropped messages, connection changes).
-    Signal<LogLevel, const std::string&> diagnostic;
+    ConnectionPoint<LogLevel, const std::string&>& diagnostic() { return diagnostic_; }
+protected:
+    Signal<LogLevel, const std::string&> diagnostic_;
+public:
 };
 
 }  // namespace fw::platform

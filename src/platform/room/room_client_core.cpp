@@ -279,7 +279,7 @@ void RoomClientCore::rpc(const std::string& name, const Values& args, CallTarget
         return;
     }
     if (!send(wire::Call{target, view, name, args})) return;
-    if (target.kind == CallTarget::Kind::All) remoteCallReceived.emit(RemoteCall{name, args, local_.actor, view});
+    if (target.kind == CallTarget::Kind::All) remoteCallReceived_.emit(RemoteCall{name, args, local_.actor, view});
 }
 
 bool RoomClientCore::send(const wire::ClientMessage& message) {
@@ -302,7 +302,7 @@ void RoomClientCore::on(wire::Welcome&) {
     if (state_ != ClientState::Connecting) return;
     state_ = ClientState::Connected;
     note(LogLevel::Info, "connected to the room service");
-    connectedToMaster.emit();
+    connectedToMaster_.emit();
 }
 
 void RoomClientCore::on(wire::Refused& m) {
@@ -310,7 +310,7 @@ void RoomClientCore::on(wire::Refused& m) {
     closeLink();
     resetSession();
     note(LogLevel::Warning, "connection to the room service failed: " + m.reason);
-    connectFailed.emit(m.reason);
+    connectFailed_.emit(m.reason);
 }
 
 void RoomClientCore::on(wire::Closed& m) {
@@ -320,20 +320,20 @@ void RoomClientCore::on(wire::Closed& m) {
     resetSession();
     note(LogLevel::Warning, std::string(wasConnecting ? "connection to the room service failed: " : "connection to the room service lost: ") + m.reason);
     if (wasConnecting)
-        connectFailed.emit(m.reason);
+        connectFailed_.emit(m.reason);
     else
-        disconnected.emit(m.reason);
+        disconnected_.emit(m.reason);
 }
 
 void RoomClientCore::on(wire::LobbyJoined&) {
     if (state_ != ClientState::Connected) return;
     state_ = ClientState::InLobby;
-    joinedLobby.emit();
+    joinedLobby_.emit();
 }
 
 void RoomClientCore::on(wire::RoomList& m) {
     rooms_ = std::move(m.rooms);
-    roomListUpdated.emit();
+    roomListUpdated_.emit();
 }
 
 void RoomClientCore::on(wire::RoomJoined& m) {
@@ -345,16 +345,16 @@ void RoomClientCore::on(wire::RoomJoined& m) {
     master_ = m.master;
     players_ = std::move(m.players);
     note(LogLevel::Info, "joined room '" + roomName_ + "' as actor " + std::to_string(local_.actor));
-    joinedRoom.emit();
+    joinedRoom_.emit();
 }
 
 void RoomClientCore::on(wire::OperationFailed& m) {
     if (state_ == ClientState::Joining) state_ = inLobbyBeforeJoin_ ? ClientState::InLobby : ClientState::Connected;
     note(LogLevel::Info, "room operation failed: " + m.reason);
     switch (m.operation) {
-        case wire::Operation::Create: createRoomFailed.emit(m.reason); break;
-        case wire::Operation::Join: joinRoomFailed.emit(m.reason); break;
-        case wire::Operation::JoinRandom: joinRandomFailed.emit(m.reason); break;
+        case wire::Operation::Create: createRoomFailed_.emit(m.reason); break;
+        case wire::Operation::Join: joinRoomFailed_.emit(m.reason); break;
+        case wire::Operation::JoinRandom: joinRandomFailed_.emit(m.reason); break;
     }
 }
 
@@ -362,13 +362,13 @@ void RoomClientCore::on(wire::RoomLeft&) {
     if (state_ != ClientState::Leaving) return;
     clearRoom();
     state_ = ClientState::Connected;
-    leftRoom.emit();
+    leftRoom_.emit();
 }
 
 void RoomClientCore::on(wire::PlayerEntered& m) {
     players_.push_back(m.player);
     RoomPlayer copy = m.player;  // a listener may change the list
-    playerEnteredRoom.emit(copy);
+    playerEnteredRoom_.emit(copy);
 }
 
 void RoomClientCore::on(wire::PlayerLeft& m) {
@@ -377,39 +377,39 @@ void RoomClientCore::on(wire::PlayerLeft& m) {
     RoomPlayer gone = *it;
     players_.erase(it);
     std::erase_if(views_, [&](const auto& e) { return e.second.owner == m.actor; });
-    playerLeftRoom.emit(gone);
+    playerLeftRoom_.emit(gone);
 }
 
 void RoomClientCore::on(wire::MasterSwitched& m) {
     master_ = m.actor;
-    masterClientSwitched.emit(m.actor);
+    masterClientSwitched_.emit(m.actor);
 }
 
 void RoomClientCore::on(wire::PropertiesChanged& m) {
     for (auto& p : players_)
         if (p.actor == m.actor)
             for (auto& [k, v] : m.properties) p.properties[k] = v;
-    playerPropertiesChanged.emit(m.actor, m.properties);
+    playerPropertiesChanged_.emit(m.actor, m.properties);
 }
 
 void RoomClientCore::on(wire::Instantiated& m) {
     if (m.object.owner == local_.actor) return;  // the local copy was made when it was created
     views_[m.object.view] = {m.object.owner, m.object.templateName};
-    instantiated.emit(m.object);
+    instantiated_.emit(m.object);
 }
 
 void RoomClientCore::on(wire::Destroyed& m) {
     if (!views_.erase(m.view)) return;
-    viewDestroyed.emit(m.view);
+    viewDestroyed_.emit(m.view);
 }
 
-void RoomClientCore::on(wire::CallDelivered& m) { remoteCallReceived.emit(m.call); }
+void RoomClientCore::on(wire::CallDelivered& m) { remoteCallReceived_.emit(m.call); }
 
 void RoomClientCore::on(wire::StreamDelivered& m) {
     for (auto& r : m.records) {
         auto it = views_.find(r.view);
         if (it == views_.end() || it->second.owner == local_.actor) continue;
-        streamRecordReceived.emit(r.view, r.bytes);
+        streamRecordReceived_.emit(r.view, r.bytes);
         if (state_ != ClientState::InRoom) return;  // a listener left the room
     }
 }

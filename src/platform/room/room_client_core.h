@@ -103,7 +103,7 @@ private:
     bool mayJoin(wire::Operation op);
     void clearRoom();
     void resetSession();
-    void note(LogLevel level, const std::string& text) { diagnostic.emit(level, text); }
+    void note(LogLevel level, const std::string& text) { diagnostic_.emit(level, text); }
 
     ClientState state_ = ClientState::Disconnected;
     bool autoJoinLobby_ = true;

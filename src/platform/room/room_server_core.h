@@ -79,7 +79,10 @@ public:
     // Players in the named room, or nothing when there is no such room.
     std::optional<int> playersIn(const std::string& room) const;
 
-    Signal<LogLevel, const std::string&> logged;
+    ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
+private:
+    Signal<LogLevel, const std::string&> logged_;
+public:
 
 private:
     struct View {
@@ -141,7 +144,7 @@ private:
     std::vector<ConnectionId> othersIn(const Room& room, ConnectionId except) const;
     wire::RoomList roomList() const;
     std::string who(const Connection& c) const;
-    void log(LogLevel level, const std::string& text) { logged.emit(level, text); }
+    void log(LogLevel level, const std::string& text) { logged_.emit(level, text); }
 
     RoomServerConfig config_;
     RoomServerOutput& output_;

@@ -139,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(Renderer, NumbersSayWhatTheyCountByTheirPictures) {
+    auto r = render([](Scene& scene) {
+        Object& recorder = scene.create("Recorder");
+        recorder.add<testing::Recorder>();
+        // A countdown with its clock beside it.
+        Object& timer = scene.create("Timer");
+        addLabel(scene, "TimerLabel", {320, 660, 320, 60}, "75", &timer);
+        Object& clock = scene.create("TimerSprite", &timer);
+        auto& icon = clock.add<Image>();
+        icon.rect = {240, 660, 80, 60};
+        icon.sprite = "clock";
+        // A balance: a button on its picture, the number its label.
+        auto& button = addButton(scene, "Balance", {0, 0, 640, 60}, "3", recorder, "wallet");
+        auto& coin = button.object().add<Image>();
+        coin.rect = button.rect;
+        coin.sprite = "coins";
+    });
+    const auto rows = trimmedRows(r->grid);
+    EXPECT_NE(rows.front().find("clock 75"), std::string::npos) << rows.front();
+    EXPECT_EQ(rows.front().find("[cl"), std::string::npos) << rows.front();  // the icon's name is said once
+    EXPECT_NE(rows.back().find("coins 3"), std::string::npos) << rows.back();
+}
+
 TEST(Renderer, ALabelShowsOnlyWhatItsTypewriterHasTyped) {
     auto r = render(
         [](Scene& scene) {

@@ -35,7 +35,7 @@ protected:
         auto started = NetRoomServer::start(options);
         EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
         server = std::move(started.value());
-        serverLog = server->logged.connect([this](LogLevel, const std::string& t) { serverLines.push_back(t); });
+        serverLog = server->logged().connect([this](LogLevel, const std::string& t) { serverLines.push_back(t); });
     }
     NetPeer& add() {
         peers.push_back(std::make_unique<NetPeer>(server->port()));

@@ -419,7 +419,7 @@ TEST_F(RoomService, PausingFromJoinedRoomHoldsTheRoomsObjectsUntilResumed) {
     a.client.instantiate("TrexPrefab", Vec3{}, Quat::identity());
     frame();
     Peer& b = connected("000000000002Ann");
-    auto pause = b.client.joinedRoom.connect([&] { b.client.setDeliveryPaused(true); });
+    auto pause = b.client.joinedRoom().connect([&] { b.client.setDeliveryPaused(true); });
     b.client.joinRoom("Fun DINO");
     frames(3);
     EXPECT_THAT(b.rec.take(), ElementsAre("joined"));
@@ -619,7 +619,7 @@ public:
 class RoomServerCoreTest : public ::testing::Test {
 protected:
     RoomServerCoreTest() : core({}, out) {
-        log = core.logged.connect([this](LogLevel, const std::string& t) { lines.push_back(t); });
+        log = core.logged().connect([this](LogLevel, const std::string& t) { lines.push_back(t); });
         a = enter("000000000001Rex");
         b = enter("000000000002Ann");
         core.receive(a, wire::Instantiate{{1001, 0, "TrexPrefab", {}, {}}}, 0);

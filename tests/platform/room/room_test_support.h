@@ -13,37 +13,37 @@ class RoomRecorder {
 public:
     explicit RoomRecorder(RoomClient& c) {
         auto add = [this](std::string s) { events.push_back(std::move(s)); };
-        keep(c.connectedToMaster.connect([add] { add("connected"); }));
-        keep(c.connectFailed.connect([add](std::string r) { add("connectFailed:" + r); }));
-        keep(c.joinedLobby.connect([add] { add("lobby"); }));
-        keep(c.roomListUpdated.connect([add] { add("roomList"); }));
-        keep(c.joinedRoom.connect([add] { add("joined"); }));
-        keep(c.createRoomFailed.connect([add](std::string r) { add("createFailed:" + r); }));
-        keep(c.joinRoomFailed.connect([add](std::string r) { add("joinFailed:" + r); }));
-        keep(c.joinRandomFailed.connect([add](std::string r) { add("randomFailed:" + r); }));
-        keep(c.leftRoom.connect([add] { add("left"); }));
-        keep(c.disconnected.connect([add](std::string r) { add("disconnected:" + r); }));
-        keep(c.playerEnteredRoom.connect([add](const RoomPlayer& p) { add("entered:" + std::to_string(p.actor)); }));
-        keep(c.playerLeftRoom.connect([add](const RoomPlayer& p) { add("playerLeft:" + std::to_string(p.actor)); }));
-        keep(c.masterClientSwitched.connect([add](ActorNumber a) { add("master:" + std::to_string(a)); }));
-        keep(c.playerPropertiesChanged.connect([add](ActorNumber a, const PlayerProperties& props) {
+        keep(c.connectedToMaster().connect([add] { add("connected"); }));
+        keep(c.connectFailed().connect([add](std::string r) { add("connectFailed:" + r); }));
+        keep(c.joinedLobby().connect([add] { add("lobby"); }));
+        keep(c.roomListUpdated().connect([add] { add("roomList"); }));
+        keep(c.joinedRoom().connect([add] { add("joined"); }));
+        keep(c.createRoomFailed().connect([add](std::string r) { add("createFailed:" + r); }));
+        keep(c.joinRoomFailed().connect([add](std::string r) { add("joinFailed:" + r); }));
+        keep(c.joinRandomFailed().connect([add](std::string r) { add("randomFailed:" + r); }));
+        keep(c.leftRoom().connect([add] { add("left"); }));
+        keep(c.disconnected().connect([add](std::string r) { add("disconnected:" + r); }));
+        keep(c.playerEnteredRoom().connect([add](const RoomPlayer& p) { add("entered:" + std::to_string(p.actor)); }));
+        keep(c.playerLeftRoom().connect([add](const RoomPlayer& p) { add("playerLeft:" + std::to_string(p.actor)); }));
+        keep(c.masterClientSwitched().connect([add](ActorNumber a) { add("master:" + std::to_string(a)); }));
+        keep(c.playerPropertiesChanged().connect([add](ActorNumber a, const PlayerProperties& props) {
             std::string s = "props:" + std::to_string(a);
             for (auto& [k, v] : props) s += ":" + k + "=" + v.toString();
             add(s);
         }));
-        keep(c.instantiated.connect([add](const Instantiation& o) {
+        keep(c.instantiated().connect([add](const Instantiation& o) {
             add("inst:" + std::to_string(o.view) + ":" + std::to_string(o.owner) + ":" + o.templateName);
         }));
-        keep(c.viewDestroyed.connect([add](ViewId v) { add("destroyed:" + std::to_string(v)); }));
-        keep(c.remoteCallReceived.connect([this, add](const RemoteCall& call) {
+        keep(c.viewDestroyed().connect([add](ViewId v) { add("destroyed:" + std::to_string(v)); }));
+        keep(c.remoteCallReceived().connect([this, add](const RemoteCall& call) {
             calls.push_back(call);
             add("call:" + call.name + ":" + std::to_string(call.sender) + ":" + std::to_string(call.view));
         }));
-        keep(c.streamRecordReceived.connect([this, add](ViewId v, const std::vector<std::uint8_t>& bytes) {
+        keep(c.streamRecordReceived().connect([this, add](ViewId v, const std::vector<std::uint8_t>& bytes) {
             records.push_back(bytes);
             add("record:" + std::to_string(v) + ":" + std::to_string(bytes.empty() ? -1 : bytes[0]));
         }));
-        keep(c.diagnostic.connect([this](LogLevel, const std::string& text) { diagnostics.push_back(text); }));
+        keep(c.diagnostic().connect([this](LogLevel, const std::string& text) { diagnostics.push_back(text); }));
     }
 
     // The events since the last take().

@@ -128,8 +128,8 @@ TEST(Roomd, ServesClientsLogsThemAndStopsOnSigterm) {
 
     NetRoomClient client(NetClientOptions{"127.0.0.1", port, 2000});
     bool joined = false;
-    auto c = client.joinedRoom.connect([&] { joined = true; });
-    auto lobby = client.joinedLobby.connect([&] { client.createRoom("Daemon DINO", {}); });
+    auto c = client.joinedRoom().connect([&] { joined = true; });
+    auto lobby = client.joinedLobby().connect([&] { client.createRoom("Daemon DINO", {}); });
     client.connect("v1.0", "000000000001Rex");
     for (int i = 0; i < 500 && !joined; ++i) {
         client.service(2);
@@ -152,7 +152,7 @@ TEST(Roomd, WarningLevelKeepsTheConnectionLinesOut) {
     ASSERT_TRUE(std::regex_search(d.err, m, std::regex("127\\.0\\.0\\.1:([0-9]+)")));
     NetRoomClient client(NetClientOptions{"127.0.0.1", static_cast<std::uint16_t>(std::stoi(m[1])), 2000});
     bool lobby = false;
-    auto c = client.joinedLobby.connect([&] { lobby = true; });
+    auto c = client.joinedLobby().connect([&] { lobby = true; });
     client.connect("v1.0", "000000000001Rex");
     for (int i = 0; i < 500 && !lobby; ++i) {
         client.service(2);
