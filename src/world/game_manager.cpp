@@ -147,7 +147,7 @@ void GameManager::awake() {
         if (spawned_) shareTrail();
         else shareWhenSpawned_ = true;
     }));
-    connections_.add(d.room().disconnected.connect([this](const std::string& reason) { connectionLost(reason); }));
+    connections_.add(d.room().disconnected().connect([this](const std::string& reason) { connectionLost(reason); }));
 }
 
 void GameManager::start() {
