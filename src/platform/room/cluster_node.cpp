@@ -59,8 +59,15 @@ void ClusterNode::renew() {
         }
     remote_ = std::move(remote);
     if (infos != remoteInfos_) {
+        std::vector<RoomInfo> changed;
+        std::vector<std::string> removed;
+        for (auto& r : infos)
+            if (std::find(remoteInfos_.begin(), remoteInfos_.end(), r) == remoteInfos_.end()) changed.push_back(r);
+        for (auto& old : remoteInfos_)
+            if (std::none_of(infos.begin(), infos.end(), [&](const RoomInfo& r) { return r.name == old.name; }))
+                removed.push_back(old.name);
         remoteInfos_ = std::move(infos);
-        core_.remoteRoomsChanged();
+        core_.remoteRoomsChanged(changed, removed);
     }
 }
 

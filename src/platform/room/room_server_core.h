@@ -130,8 +130,13 @@ public:
     // Makes this server one node of a cluster: creates, joins and the lobby's list then take the
     // other nodes into account (see RoomPlacement). Null: the server is the whole service.
     void setPlacement(RoomPlacement* placement) { placement_ = placement; }
-    // The other nodes' rooms changed: lobby members get the list again at the next flush().
-    void remoteRoomsChanged() { roomsChanged_ = true; }
+    // The other nodes' rooms changed (new or different ones, and the names of those gone): lobby
+    // members hear of it at the next flush().
+    void remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed) {
+        (void)changed;
+        (void)removed;
+        roomsChanged_ = true;
+    }
 
     // --- inspection (the scenario runner, tests, the daemon's log) -------------------------------
     std::size_t connectionCount() const { return connections_.size(); }
