@@ -210,6 +210,23 @@ void SocialQuests::FriendSelect(std::string name) {
         selectionLabel->text = std::string(kFriendSelected) + displayName(name);
         selectionLabel->color = Color::green();
     }
+    // A friend whose "Temp" reads "1" is asked at once, in the mode last asked. This game never
+    // writes that key, so between two of its players selecting only selects.
+    if (friendWantsRequestAtOnce(name)) {
+        device().log().info("sending quest request");
+        sendToAll("SocialQuestRequest", {Value(partner), Value(ownName()), Value(requestMode)});
+        say(std::string(kRequestSent) + displayName(partner));
+    }
+}
+
+bool SocialQuests::friendWantsRequestAtOnce(const std::string& name) {
+    for (const auto& p : device().room().players()) {
+        if (p.networkName != name) continue;
+        auto it = p.properties.find(std::string(kTempProperty));
+        return it != p.properties.end() && it->second.type() == platform::ValueType::Text &&
+               it->second.as<std::string>() == "1";
+    }
+    return false;
 }
 
 // --- asking and accepting ------------------------------------------------------------------------

@@ -92,6 +92,8 @@ public:
 
 private:
     void ask(std::int32_t mode);
+    // The friend, in this room, has the player property "Temp" set to the text "1".
+    bool friendWantsRequestAtOnce(const std::string& name);
     std::string ownName();
     void say(const std::string& text);
     void play(const platform::Ref<platform::AudioSource>& sound);

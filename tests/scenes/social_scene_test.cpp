@@ -202,5 +202,30 @@ TEST_F(SocialCalls, HidingPlacesFromTheNetworkOutsideTheAreaPlaceNothing) {
     EXPECT_EQ(quests.RemainingObjectsNumber(), 0);
 }
 
+TEST_F(SocialCalls, AFriendWhoseTempReadsOneIsAskedTheMomentTheyAreSelected) {
+    // "Temp" is a key this game never writes; a player whose client wrote it as the text "1" is sent
+    // the request without the together or against button, and any other value changes nothing.
+    struct Case {
+        Value temp;
+        bool asked;
+    };
+    const Case cases[] = {{Value("0"), false}, {Value(std::int32_t{1}), false}, {Value("1"), true}};
+    auto& quests = on<game::SocialQuests>(rex());
+    auto& asked = on<game::SocialQuests>(kim());
+    for (const auto& c : cases) {
+        asked.requester.clear();
+        kim().room().setLocalProperty("Temp", c.temp);
+        step(3);
+        quests.FriendSelect(kKim);
+        step(3);
+        EXPECT_EQ(quests.partner, kKim);
+        EXPECT_EQ(asked.requester, c.asked ? kRex : "") << c.temp.toString();
+    }
+    // Ann has never written it: selecting her only selects.
+    quests.FriendSelect(kAnn);
+    step(3);
+    EXPECT_EQ(on<game::SocialQuests>(ann()).requester, "");
+}
+
 }  // namespace
 }  // namespace fw::scenes
