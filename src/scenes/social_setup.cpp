@@ -14,6 +14,7 @@
 #include "social/bio_controller.h"
 #include "social/chat.h"
 #include "social/full_name.h"
+#include "social/info_controller.h"
 #include "social/player_list.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
@@ -39,6 +40,7 @@ constexpr Rect kChatButtonRect{490, 20, 90, 44};
 constexpr Rect kListButtonRect{20, 290, 130, 44};
 constexpr Rect kSocialButtonRect{160, 290, 130, 44};
 constexpr Rect kNotificationRect{20, 340, 270, 40};
+constexpr Rect kHudInfoRect{20, 390, 270, 30};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
 constexpr Rect kEntrySize{0, 0, 320, 40};
 
@@ -140,6 +142,11 @@ void addSocial(Scene& scene, const SocialWiring& w) {
         window.add<game::ChatReservedFor>();
         chat.windows.emplace_back(&window);
     }
+    // The diagnostic beside the chat, and the small display it can greet on.
+    w.manager->add<game::InfoController>();
+    Object& hudInfo = scene.create("hudInfo", w.uiRoot);
+    hudInfo.setTag("HUDInfo");
+    game::addWidget<TextList>(hudInfo, kHudInfoRect, kChatDepth);
     Object& partners = grid(scene, "partnerList", &chatPanel, kPartnerGridRect);
     chat.partnerList = partners.ref();
     chat.messageSound = &sound(scene, "messageSound", w.manager, "chat bell", 1.0f);

@@ -220,8 +220,7 @@ void Chat::sendClicked() {
                                kWorldManagerView, device().log(), privateActorNumber);
             for (auto& line : privateEchoLines(displayName(me), outgoingText))
                 if (auto* list = window(currentWindow)) list->add(line, Color::white());
-            recent_.push_back({me, outgoingText});
-            while (recent_.size() > kRecentLines) recent_.pop_front();
+            remember(me, outgoingText);
         }
     }
     outgoingText.clear();
@@ -231,8 +230,13 @@ void Chat::sendClicked() {
 void Chat::AddMessage(std::int32_t windowIndex, std::string_view sender, const std::string& line, Color colour) {
     if (auto* list = window(windowIndex))
         for (auto& part : splitChatLine(line)) list->add(part, colour);
-    recent_.push_back({std::string(sender), line});
+    remember(std::string(sender), line);
+}
+
+void Chat::remember(std::string sender, std::string text) {
+    recent_.push_back({std::move(sender), std::move(text)});
     while (recent_.size() > kRecentLines) recent_.pop_front();
+    ++added_;
 }
 
 void Chat::SendChatMessageGlobal(std::string message, std::string sender, std::string key) {

@@ -72,6 +72,8 @@ public:
     };
     // The last five lines added, oldest first.
     const std::deque<RecentLine>& recentLines() const { return recent_; }
+    // Lines added since the scene began; tells a line apart from an equal one before it.
+    std::uint64_t linesAdded() const { return added_; }
 
     void awake() override;
     void start() override;
@@ -103,8 +105,10 @@ private:
     void panelOutLater();
     void panelInLater();
     platform::Object* markerFor(std::string_view key);
+    void remember(std::string sender, std::string text);
 
     std::deque<RecentLine> recent_;
+    std::uint64_t added_ = 0;
 };
 
 // The single chat of a device's world, while one exists.

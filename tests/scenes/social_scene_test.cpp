@@ -13,6 +13,7 @@
 #include "profile/device_profile.h"
 #include "scenes/game.h"
 #include "social/chat.h"
+#include "social/info_controller.h"
 #include "social/player_list.h"
 #include "world/game_manager.h"
 
@@ -225,6 +226,36 @@ TEST_F(SocialCalls, AFriendWhoseTempReadsOneIsAskedTheMomentTheyAreSelected) {
     quests.FriendSelect(kAnn);
     step(3);
     EXPECT_EQ(on<game::SocialQuests>(ann()).requester, "");
+}
+
+TEST_F(SocialCalls, TheLastChatLineIsLoggedOncePerLine) {
+    auto& chat = on<game::Chat>(ann());
+    ASSERT_TRUE(chat.chatInput);
+    const std::string logged = "Last chat line: Ann: same again";
+    for (std::size_t sent = 1; sent <= 2; ++sent) {
+        chat.chatInput->setText("same again");
+        chat.sendClicked();
+        step(50);
+        // The line stays the last for fifty frames and is written once; the same words sent again
+        // are a new line and written again.
+        EXPECT_EQ(ann().log().count(logged), sent);
+        EXPECT_EQ(rex().log().count(logged), sent);
+    }
+}
+
+TEST_F(SocialCalls, HiStaysTwoSecondsOnTheInfoDisplay) {
+    auto* info = ann().activeScene()->findComponent<game::InfoController>();
+    ASSERT_TRUE(info);
+    info->SayHi();
+    auto* display = platform::findTagged(info->object(), "HUDInfo");
+    ASSERT_TRUE(display);
+    auto* list = display->get<platform::TextList>();
+    ASSERT_EQ(list->lines().size(), 1u);
+    EXPECT_EQ(list->lines().front().text, "hi");
+    step(95);
+    EXPECT_EQ(list->lines().size(), 1u);
+    step(10);
+    EXPECT_TRUE(list->lines().empty());
 }
 
 }  // namespace
