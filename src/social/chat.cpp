@@ -91,7 +91,12 @@ void Chat::describe(platform::Operations<Chat>& ops) {
     ops.field("currentChatList", &Chat::currentChatList);
 }
 
-void Chat::awake() { device().state<ChatInstance>().chat = Ref<Chat>(this); }
+void Chat::awake() {
+    device().state<ChatInstance>().chat = Ref<Chat>(this);
+    auto& room = device().room();
+    connections_.add(room.joinedRoom().connect([this] { setEnabled(true); }));
+    if (!device().state<GameState>().OfflinePlay && room.inRoom()) setEnabled(true);
+}
 
 void Chat::onDestroy() {
     auto& instance = device().state<ChatInstance>();

@@ -75,6 +75,8 @@ public:
     // Lines added since the scene began; tells a line apart from an equal one before it.
     std::uint64_t linesAdded() const { return added_; }
 
+    // The chat is enabled when the player joins or creates a room; a world entered through a room it
+    // has already joined enables it at once. Offline it stays disabled and never starts.
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -109,6 +111,7 @@ private:
 
     std::deque<RecentLine> recent_;
     std::uint64_t added_ = 0;
+    platform::ConnectionList connections_;
 };
 
 // The single chat of a device's world, while one exists.

@@ -228,8 +228,9 @@ TEST_F(SocialCalls, AFriendWhoseTempReadsOneIsAskedTheMomentTheyAreSelected) {
     EXPECT_EQ(on<game::SocialQuests>(ann()).requester, "");
 }
 
-TEST_F(SocialCalls, TheLastChatLineIsLoggedOncePerLine) {
+TEST_F(SocialCalls, TheChatRunsInARoomAndItsLastLineIsLoggedOncePerLine) {
     auto& chat = on<game::Chat>(ann());
+    EXPECT_TRUE(chat.enabled());
     ASSERT_TRUE(chat.chatInput);
     const std::string logged = "Last chat line: Ann: same again";
     for (std::size_t sent = 1; sent <= 2; ++sent) {
