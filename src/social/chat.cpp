@@ -136,7 +136,10 @@ platform::TextList* Chat::window(std::int32_t index) const {
     return windows[static_cast<std::size_t>(index)]->get<platform::TextList>();
 }
 
-std::int32_t Chat::windowFor(std::string_view key) {
+std::int32_t Chat::windowFor(std::string_view key) { return windowFor(key, nullptr); }
+
+std::int32_t Chat::windowFor(std::string_view key, bool* reservedNow) {
+    if (reservedNow) *reservedNow = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (!windows[i]) continue;
         auto* reserved = windows[i]->get<ChatReservedFor>();
@@ -144,6 +147,7 @@ std::int32_t Chat::windowFor(std::string_view key) {
         if (reserved->partnerKey == key) return static_cast<std::int32_t>(i);
         if (reserved->partnerKey.empty()) {
             reserved->partnerKey = std::string(key);
+            if (reservedNow) *reservedNow = true;
             return static_cast<std::int32_t>(i);
         }
     }
@@ -250,8 +254,11 @@ void Chat::SendChatMessageGlobal(std::string message, std::string sender, std::s
         device().log().warning("Chat: a public line for the conversation '" + key + "' was ignored.");
         return;
     }
-    const std::int32_t index = windowFor(key);
+    bool wasFree = false;
+    const std::int32_t index = windowFor(key, &wasFree);
     incomingWindow = index;
+    // A window that was still free when the line came is shown with it.
+    if (wasFree) windows[static_cast<std::size_t>(index)]->setActive(true);
     ActivateChatNotification(key);
     if (over13()) AddMessage(index, sender, displayName(sender) + std::string(kNameSeparator) + message);
 }

@@ -107,6 +107,8 @@ private:
     void panelOutLater();
     void panelInLater();
     platform::Object* markerFor(std::string_view key);
+    // As windowFor; `reservedNow` tells whether the window was free until this call.
+    std::int32_t windowFor(std::string_view key, bool* reservedNow);
     void remember(std::string sender, std::string text);
 
     std::deque<RecentLine> recent_;

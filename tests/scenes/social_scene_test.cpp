@@ -259,5 +259,21 @@ TEST_F(SocialCalls, HiStaysTwoSecondsOnTheInfoDisplay) {
     EXPECT_TRUE(list->lines().empty());
 }
 
+TEST_F(SocialCalls, APublicLineShowsItsWindowOnlyWhenItHadToReserveIt) {
+    auto& chat = on<game::Chat>(rex());
+    // While Rex writes to Ann the public window is hidden, and a public line leaves it so.
+    chat.TargetSelect(kAnn);
+    send(kim(), "SendChatMessageGlobal", {Value("hello"), Value(kKim), Value("EVERYONE")}, game::kWorldManagerView);
+    EXPECT_FALSE(chat.windows[0]->activeSelf());
+    EXPECT_EQ(linesFrom(rex(), "EVERYONE").back(), "Kim: hello");
+
+    // A public window not yet reserved for anyone is reserved and shown by the line that needs it.
+    chat.windows[0]->get<game::ChatReservedFor>()->partnerKey.clear();
+    send(kim(), "SendChatMessageGlobal", {Value("again"), Value(kKim), Value("EVERYONE")}, game::kWorldManagerView);
+    EXPECT_TRUE(chat.windows[0]->activeSelf());
+    EXPECT_EQ(chat.windows[0]->get<game::ChatReservedFor>()->partnerKey, "EVERYONE");
+    EXPECT_EQ(chat.incomingWindow, 0);
+}
+
 }  // namespace
 }  // namespace fw::scenes
