@@ -71,6 +71,7 @@ void SocialQuests::describe(platform::Operations<SocialQuests>& ops) {
     ops.bind("EndSocialQuestRPC", &SocialQuests::EndSocialQuestRPC);
     ops.bind("CheckSocialCompleteRPC", &SocialQuests::CheckSocialCompleteRPC);
 
+    ops.field("view", &SocialQuests::view);
     ops.field("missionController", &SocialQuests::missionController);
     ops.field("transition", &SocialQuests::transition);
     ops.field("listPanelAnimation", &SocialQuests::listPanelAnimation);
@@ -110,6 +111,7 @@ void SocialQuests::start() {
     DeactivateFindImages();
     if (socialFindPanel) socialFindPanel->setActive(true);
     socialActive = false;
+    view = Ref<platform::NetworkView>(object().get<platform::NetworkView>());
     listOpen = false;
     if (hintLabel) hintLabel->text = std::string(kSelectFriend);
     partner.clear();
@@ -144,7 +146,8 @@ void SocialQuests::dialog(std::int32_t kind, std::int32_t icon, const std::strin
 void SocialQuests::sendToAll(std::string_view call, platform::Values args) {
     auto& room = device().room();
     if (device().state<GameState>().OfflinePlay || !room.inRoom()) return;
-    sendRemoteCall(room, call, args, kSocialQuestsView, device().log());
+    // The calls go to this object's scene view, the same on every device.
+    sendRemoteCall(room, call, args, view ? view->viewId() : kSocialQuestsView, device().log());
 }
 
 // --- the friend list -----------------------------------------------------------------------------
