@@ -421,9 +421,9 @@ void SocialQuests::finish(bool finder) {
     Profile profile = profileOf(device());
     profile.setInt("hShoes", profile.getInt("hShoes") + kTeamworkCoins);
     if (levelController)
-        if (auto* c = levelController->getByClass("LevelController")) c->call("ShowHorseshoesWon", {Value(kTeamworkCoins)});
+        if (auto* unlocks = levelController->get<MissionUnlocks>()) unlocks->showCoinsWon(kTeamworkCoins);
     if (wallet)
-        if (auto* c = wallet->getByClass("HorseShoeController")) c->call("UpdateHShoes");
+        if (auto* purse = wallet->get<MissionWallet>()) purse->refreshCoins();
     EndSocialQuest();
     play(startSound);
 }
