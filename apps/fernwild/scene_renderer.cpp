@@ -377,6 +377,7 @@ struct SceneRenderer::Pass {
 void SceneRenderer::render(platform::Device& device, CellGrid& grid, const RenderOptions& options) {
     grid.clear();
     hotspots_.clear();
+    panels_.clear();
     world_.reset();
     platform::Scene* scene = device.activeScene();
     if (!scene) return;
@@ -392,6 +393,9 @@ void SceneRenderer::drawGoalPointer(Pass& pass) {
     if (!goal) return;
     CellGrid& grid = pass.grid;
     const WorldProjection& view = *world_;
+    auto underPanel = [this](int col, int row) {
+        return std::ranges::any_of(panels_, [&](const CellRect& panel) { return panel.contains(col, row); });
+    };
     const float dx = goal->position.x - view.centre.x, dz = goal->position.z - view.centre.z;
     const int metres = static_cast<int>(std::lround(std::hypot(dx, dz)));
     // The ring in cells, centred on the animal's cell.
@@ -414,7 +418,7 @@ void SceneRenderer::drawGoalPointer(Pass& pass) {
         // In sight: the goal itself stands out, with the arrow and how far it is beside it.
         auto [gc, gr] = view.toCell(goal->position);
         const char32_t mark = gc >= 0 && gr >= 0 && gc < grid.width() && gr < grid.height() ? grid.at(gc, gr).ch : U' ';
-        grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
+        if (!underPanel(gc, gr)) grid.put(gc, gr, mark == U' ' ? U'*' : mark, kPointerStyle);
         x = textLeft ? gc - 1 - length : gc + 2;
         ar = gr;
     } else {
@@ -426,7 +430,8 @@ void SceneRenderer::drawGoalPointer(Pass& pass) {
         x = ac - arrowAt;
     }
     x = std::clamp(x, 0, std::max(0, grid.width() - length));
-    for (std::size_t i = 0; i < shown.size(); ++i) grid.put(x + static_cast<int>(i), ar, shown[i], kPointerStyle);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (const int at = x + static_cast<int>(i); !underPanel(at, ar)) grid.put(at, ar, shown[i], kPointerStyle);
 }
 
 void SceneRenderer::drawWorld(Pass& pass) {
@@ -768,7 +773,10 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.
-                if (alpha >= 0.5f) grid.fill(area, U' ', {});
+                if (alpha >= 0.5f) {
+                    grid.fill(area, U' ', {});
+                    panels_.push_back(area);
+                }
                 if (area.height >= 3) grid.frame(area, {style.fg, Hue::Default, kDim});
             }
         }

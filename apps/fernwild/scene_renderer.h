@@ -85,6 +85,9 @@ private:
     void drawGoalPointer(Pass& pass);
 
     std::vector<Hotspot> hotspots_;
+    // The opaque panels of the last render (the player list, the journal, ...): the goal pointer
+    // rides on the map and goes under them.
+    std::vector<CellRect> panels_;
     std::optional<WorldProjection> world_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
+#include "social/chat.h"
 #include "world/avatar_parts.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
@@ -28,7 +29,6 @@ constexpr std::string_view kLevelUpSubtitleEnd = " Hunter!";
 constexpr std::string_view kLevelUpBody = "The higher your level, the stronger you get!";
 constexpr std::int32_t kLevelUpDialogIcon = 3;
 
-constexpr std::string_view kChatHuntedLine = "PlayerHunted";
 constexpr std::string_view kRespawnScene = "Respawning";
 constexpr std::string_view kWinSmallTag = "WinSmall";
 constexpr std::string_view kWinBigTag = "WinBig";
@@ -251,7 +251,8 @@ void Fight2::UpdateHealthDisplayDelay() {
 }
 
 void Fight2::DisplayHuntedMsg(std::string victimName) {
-    if (chat) chat->sendMessage(kChatHuntedLine, {platform::Value(std::move(victimName))});
+    if (chat)
+        if (auto* lines = chat->get<Chat>()) lines->PlayerHunted(std::move(victimName));
 }
 
 void Fight2::noteHitOn(platform::ActorNumber victim) {

@@ -33,6 +33,7 @@ constexpr std::size_t kHidingAreas = 10;
 
 constexpr std::string_view kUnder13 = "Chat is for players of 13 and over.";
 constexpr std::string_view kSocialHudText = "Find the hidden objects with your friend!";
+constexpr float kSocialFindRowY = 462;  // just under the mission's text at 500
 
 constexpr Rect kChatWindowRect{20, 76, 460, 200};
 constexpr Rect kPartnerGridRect{490, 76, 180, 200};
@@ -304,10 +305,11 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     button(scene, "endSocialQuestButton", &socialHud, {1150, 470, 110, 50}, "End").bind(socialObject.ref(), "SocialQuests", "EndSocialQuest");
     socialHud.setActive(false);
     social.socialHud = socialHud.ref();
+    // The picture of what to find sits in the row under the mission's text, never on it.
     Object& findPanel = scene.create("socialFindPanel", w.hud);
     for (std::size_t k = 1; k <= kItemKinds; ++k)
         game::buildImage(scene, "SocialFindImage" + std::to_string(k), &findPanel,
-                         {300 + 36 * static_cast<float>(k - 1), 500, 34, 34}, "item " + std::to_string(k), kDepth)
+                         {300 + 36 * static_cast<float>(k - 1), kSocialFindRowY, 34, 34}, "item " + std::to_string(k), kDepth)
             .object()
             .setActive(false);
     social.socialFindPanel = findPanel.ref();

@@ -141,6 +141,22 @@ TEST(WorldScene, OfflineHidesTheOnlineControlsAndBreedFiveHidesTheStatue) {
     }
 }
 
+TEST(WorldScene, TheFriendsMissionPicturesNeverCoverItsText) {
+    auto d = gameDevice();
+    enterOffline(*d, 1);
+    const Scene& scene = *d->activeScene();
+    const Object* text = scene.findIncludingInactive("socialHudLabel");
+    ASSERT_TRUE(text && text->get<platform::Label>());
+    const platform::Rect t = text->get<platform::Label>()->rect;
+    for (int k = 1; k <= 19; ++k) {
+        const Object* picture = scene.findIncludingInactive("SocialFindImage" + std::to_string(k));
+        ASSERT_TRUE(picture && picture->get<platform::Image>()) << k;
+        const platform::Rect p = picture->get<platform::Image>()->rect;
+        const bool overlap = p.x < t.x + t.width && t.x < p.x + p.width && p.y < t.y + t.height && t.y < p.y + p.height;
+        EXPECT_FALSE(overlap) << "picture " << k;
+    }
+}
+
 TEST(WorldScene, TheSeaIsCopiedIntoPlaceWhenTheWorldStarts) {
     auto d = gameDevice();
     enterOffline(*d, 1);

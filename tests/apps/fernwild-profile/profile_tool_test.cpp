@@ -1,9 +1,6 @@
 // Runs the fernwild-profile program as a player or a support engineer would.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +10,7 @@
 #include "platform/profile/preference_arrays.h"
 #include "platform/profile/profile_database.h"
 #include "platform/profile/profile_test_support.h"
+#include "support/processes.h"
 
 namespace {
 
@@ -22,10 +20,7 @@ using fw::testing::TempFolder;
 using fw::testing::writeFile;
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
+using ToolRun = fw::testing::ProgramRun;
 
 class ProfileTool : public ::testing::Test {
 protected:
@@ -33,33 +28,12 @@ protected:
     fs::path profile = dir.path() / "profile";
 
     ToolRun tool(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        const std::string program = FW_BINARY_DIR "/apps/fernwild-profile/fernwild-profile";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        args.insert(args.begin(), FW_BINARY_DIR "/apps/fernwild-profile/fernwild-profile");
         // A clean environment: no device key variable, and a home where nothing is created.
         env.push_back("HOME=" + (dir.path() / "home").string());
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        const fs::path out = dir.path() / "out", err = dir.path() / "err";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        ToolRun run;
-        if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        run.out = readFile(out);
-        run.err = readFile(err);
-        return run;
+        fw::testing::RunOptions options;
+        options.environment = std::move(env);
+        return fw::testing::runProgram(std::move(args), options);
     }
 
     ToolRun tool(std::initializer_list<const char*> args) {

@@ -1,33 +1,19 @@
 // The command line of fernwild-sim, run as a program.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using SimRun = fw::testing::ProgramRun;
 
 class SimCommandLine : public ::testing::Test {
 protected:
@@ -43,27 +29,8 @@ protected:
     }
 
     SimRun sim(std::vector<std::string> args) {
-        const std::string program = FW_BINARY_DIR "/apps/fernwild-sim/fernwild-sim";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path out = dir / "out", err = dir / "err";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        SimRun run;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        run.out = slurp(out);
-        run.err = slurp(err);
-        return run;
+        args.insert(args.begin(), FW_BINARY_DIR "/apps/fernwild-sim/fernwild-sim");
+        return fw::testing::runProgram(std::move(args));
     }
 
     fs::path dir;

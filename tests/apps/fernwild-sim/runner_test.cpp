@@ -86,10 +86,10 @@ expect A dialog.subtitle ~ "^Gather Food \(2x"
 expect A dialog.body ~ "accept\?"
 A op DialogBox.DialogHide
 expect A dialog.open != true
-A op GameController.Describe "Found 1/2 objects"
+A op GameController.DescriptionAdd "Found 1/2 objects" 3.0
 expect A description == "Found 1/2 objects"
-A op Chat.Say "Rex joined"
-A op Chat.Say "Ann joined"
+A op Chat.PlayerJoined "000000000001Rex"
+A op Chat.PlayerJoined "000000000002Ann"
 expect A chat contains "Ann"
 expect A chat !contains "Bob"
 expect A chat ~ "^Rex"
@@ -354,7 +354,7 @@ TEST(Runner, ADialogOrDescriptionMismatchShowsTheCurrentTexts) {
     Played p = play(R"scn(device A
 A boot
 A op DialogBox.DialogShow 1 0 "Hello" "" "Body text"
-A op GameController.Describe "Going well"
+A op GameController.DescriptionAdd "Going well" 3.0
 expect A dialog.title == "Goodbye")scn");
     ASSERT_EQ(p.report.lines.size(), 3u);
     EXPECT_EQ(p.report.lines[1],
@@ -375,7 +375,7 @@ A play online "Test DINO"
 B play online "Test DINO"
 wait 0.1
 A op DialogBox.DialogShow 2 1 "Mission 1" "Sub" "Body"
-A op GameController.Describe "Found 1/2 objects"
+A op GameController.DescriptionAdd "Found 1/2 objects" 3.0
 A op TestAvatar@avatar:A.Ping
 wait 0.04)scn");
     ASSERT_TRUE(p.report.passed) << p.first();

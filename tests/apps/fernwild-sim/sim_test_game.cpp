@@ -15,26 +15,6 @@ namespace fw::sim::testing {
 
 using namespace platform;
 
-// --- GameController, Chat, Joystick ------------------------------------------------------
-
-void GameController::describe(Operations<GameController>& ops) {
-    ops.bind("Describe", &GameController::Describe);
-    ops.field("descriptionLabel", &GameController::descriptionLabel);
-}
-
-void GameController::Describe(std::string text) {
-    if (descriptionLabel) descriptionLabel->get<Label>()->text = std::move(text);
-}
-
-void Chat::describe(Operations<Chat>& ops) {
-    ops.bind("Say", &Chat::Say);
-    ops.field("currentChatList", &Chat::currentChatList);
-}
-
-void Chat::Say(std::string line) { currentChatList->get<TextList>()->add(std::move(line)); }
-
-void Joystick::describe(Operations<Joystick>& ops) { ops.field("heldPosition", &Joystick::heldPosition); }
-
 void Panel::describe(Operations<Panel>& ops) { ops.bind("Ping", &Panel::Ping); }
 void Panel::Ping() { device().log().info("panel pinged"); }
 
@@ -158,7 +138,7 @@ void TestPickup::onTriggerEnter(Collider& other) {
     int left = 0;  // this one included
     for (auto* p : scene->findAllComponents<TestPickup>()) left += p->object().destroyRequested() ? 0 : 1;
     int found = kPickups - left + 1;
-    if (auto* gc = scene->findComponent<GameController>()) gc->Describe("Found " + std::to_string(found) + "/2 objects");
+    if (auto* gc = scene->findComponent<GameController>()) gc->DescriptionAdd("Found " + std::to_string(found) + "/2 objects", 3);
     destroyObject();
 }
 
@@ -178,10 +158,15 @@ void screen(Scene& scene) {
     Object& gcObject = scene.create("GameController");
     gcObject.setTag("GameController");
     gcObject.add<GameController>().descriptionLabel = labelled(scene, "descriptionLabel", "", &gcObject).ref();
+    // The chat with one window, the public conversation's.
     Object& chat = scene.create("Chat");
-    Object& list = scene.create("chatList", &chat);
-    list.add<TextList>();
-    chat.add<Chat>().currentChatList = list.ref();
+    Object& window = scene.create("chatList", &chat);
+    window.add<TextList>();
+    window.add<game::ChatReservedFor>();
+    auto& chatter = chat.add<Chat>();
+    chatter.windows = {window.ref()};
+    // Current from the first frame on, before the chat's start chooses it again.
+    chatter.currentChatList = window.ref();
 }
 
 void buildLobby(Scene& scene) {

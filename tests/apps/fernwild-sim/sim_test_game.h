@@ -1,7 +1,8 @@
 #pragma once
 // A small game for the runner's tests: a menu scene ("Lobby", build index 0) and a world ("Main1")
 // whose components publish the fields and operations the runner reads, so every subject and verb can
-// be checked without the real game's scenes. The dialog box is the game's own.
+// be checked without the real game's scenes. The dialog box, the world screen, the chat and the
+// joystick are the game's own.
 
 #include <cstdint>
 #include <string>
@@ -10,37 +11,17 @@
 #include "platform/engine/device.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "social/chat.h"
+#include "world/avatar_motion.h"
+#include "world/game_controller.h"
 
 namespace fw::sim::testing {
 
 using platform::Object;
 using platform::Ref;
-
-// The world screen: only its description line.
-class GameController : public platform::Behaviour<GameController> {
-public:
-    FW_COMPONENT(GameController)
-    static void describe(platform::Operations<GameController>& ops);
-    void Describe(std::string text);
-
-    Ref<Object> descriptionLabel;
-};
-
-class Chat : public platform::Behaviour<Chat> {
-public:
-    FW_COMPONENT(Chat)
-    static void describe(platform::Operations<Chat>& ops);
-    void Say(std::string line);
-
-    Ref<Object> currentChatList;
-};
-
-class Joystick : public platform::Behaviour<Joystick> {
-public:
-    FW_COMPONENT(Joystick)
-    static void describe(platform::Operations<Joystick>& ops);
-    platform::Vec3 heldPosition;
-};
+using game::Chat;
+using game::GameController;
+using game::Joystick;
 
 // A panel kept hidden until needed: its operations can still be called.
 class Panel : public platform::Behaviour<Panel> {

@@ -9,6 +9,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
+#include "missions/quest_controller.h"
 #include "support/device_frames.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -263,6 +264,31 @@ TEST(Renderer, ZoomingOutShowsMoreOfTheWorld) {
     ASSERT_TRUE(r->renderer.world());
     EXPECT_FLOAT_EQ(r->renderer.world()->halfHeight, 10.0f);
     EXPECT_EQ(r->grid.at(20, 3).ch, U'R');  // 4 m north is now two rows up
+}
+
+TEST(Renderer, TheGoalPointerRidesOnTheMapAndGoesUnderAnOpaquePanel) {
+    auto withGoal = [](bool panel) {
+        auto r = std::make_unique<Rendered>();
+        r->grid.resize(40, 10);
+        r->device = platform::testing::deviceWithScene([panel](Scene& s) {
+            island(s, 1);
+            auto& missions = s.create("QuestController").add<game::QuestController>();
+            missions.hasGoal = true;
+            missions.goalPosition = {20, 0, 60};  // 40 m north, out of sight
+            if (panel) {
+                // A list over the top half of the screen, as the player list opens.
+                auto& list = s.create("ListPanel").add<Image>();
+                list.rect = {0, 360, 1280, 360};
+                list.sprite = "list";
+            }
+        });
+        r->renderer.render(*r->device, r->grid);
+        std::string screen;
+        for (const auto& row : trimmedRows(r->grid)) screen += row + "\n";
+        return screen;
+    };
+    EXPECT_NE(withGoal(false).find("^ 40 m"), std::string::npos) << withGoal(false);
+    EXPECT_EQ(withGoal(true).find("40 m"), std::string::npos) << withGoal(true);
 }
 
 TEST(Renderer, AMenuWithoutTerrainOrAnimalsDrawsNoWorld) {

@@ -2,9 +2,6 @@
 // A program running in a real terminal (a detached tmux session), played with keys and read from
 // the screen, as a player at a terminal would. Every tmux call goes through an argument vector.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,45 +12,20 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/processes.h"
 
 namespace fw::client::testing {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using fw::testing::ProgramRun;
 
 // Runs a program to its end with the given standard input, returning its status and its output
-// (standard output and error together).
+// (standard output and error together, as a terminal shows them).
 inline ProgramRun runProgram(std::vector<std::string> args, const char* stdinPath = "/dev/null") {
-    // The output goes to a file rather than a pipe: a tmux server the program starts keeps its
-    // descriptors open, and a pipe would never end.
-    FILE* output = std::tmpfile();
-    if (!output) return {};
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, stdinPath, O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, fileno(output), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, fileno(output), STDERR_FILENO);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    ProgramRun run;
-    if (err == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::rewind(output);
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, output)) > 0) run.out.append(buffer, n);
-    }
-    std::fclose(output);
-    return run;
+    fw::testing::RunOptions options;
+    options.stdinPath = stdinPath;
+    options.mergeOutput = true;
+    options.searchPath = true;
+    return fw::testing::runProgram(std::move(args), options);
 }
 
 inline bool tmuxAvailable() { return runProgram({"tmux", "-V"}).status == 0; }

@@ -4,7 +4,6 @@
 // each kill the profile must open, pass its check and hold every reported write.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "platform/profile/profile_database.h"
 #include "platform/profile/profile_test_support.h"
+#include "support/processes.h"
 
 namespace fw::platform {
 namespace {
@@ -48,29 +48,20 @@ TEST(ProfileCrash, EveryReturnedSetSurvivesTheGameBeingKilled) {
     std::int32_t next = 0;
 
     for (int round = 1; round <= 40; ++round) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            writeUntilKilled(dir.path(), next, pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
+        fw::testing::ForkedWorker writer(
+            [&](int report) { writeUntilKilled(dir.path(), next, report); });
         std::int32_t lastReported = next - 1, n = 0;
-        const bool wrote = read(pipeEnds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);
+        const bool wrote = read(writer.reports(), &n, sizeof n) == static_cast<ssize_t>(sizeof n);
         if (wrote) {
             lastReported = n;
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = writer.kill9();
+        ASSERT_NE(status, -1) << "round " << round << ": the writer could not be waited for";
         ASSERT_TRUE(wrote && WIFSIGNALED(status))
             << "round " << round << ": the writer stopped before being killed, status " << WEXITSTATUS(status);
 
-        while (read(pipeEnds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastReported = n;
-        close(pipeEnds[0]);
+        while (read(writer.reports(), &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastReported = n;
 
         auto opened = ProfileDatabase::open(testSettings(dir.path()));
         ASSERT_TRUE(opened) << "round " << round << ": " << opened.error();

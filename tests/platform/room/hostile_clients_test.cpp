@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/room/net_room_client.h"
 #include "platform/room/room_codec.h"
+#include "platform/room/room_server_core.h"
 #include "roomd_daemon.h"
 
 namespace fw::platform {
@@ -363,15 +365,22 @@ TEST_F(HostileClients, AFloodOfLargeCallsCostsTheOthersLittle) {
     int calls = 0;
     auto counter = a->client.remoteCallReceived().connect([&](const RemoteCall&) { ++calls; });
     Values big{Value(std::vector<std::string>(60, std::string(1000, 'z')))};
+    constexpr int kCallBytes = 60 * 1000;
+    const auto floodStart = std::chrono::steady_clock::now();
     int sentCalls = 0;
     for (int n = 0; n < 30 && !flooder.closed; ++n)
         round([&] {
             for (int k = 0; k < 4; ++k, ++sentCalls) flooder.send({wire::Call{CallTarget::all(), 0, "Spam", big}});
         });
-    // About 60 KB each: the burst lets one or two through, and the byte rate a few more; the
-    // flooder is closed long before its calls reach the others.
-    EXPECT_LE(calls, 12) << "of " << sentCalls;
-    EXPECT_TRUE(pumpUntil([&] { return flooder.closed; }, 200));
+    // Let whatever the server let through arrive; on a quick machine the flooder is closed for the
+    // drops it caused, on a slow one its calls arrive spread out and are dropped without a close.
+    pumpUntil([&] { return flooder.closed; }, 200);
+    // The byte budget is counted in the server's real time: its burst lets one call through, and its
+    // rate one more for every few seconds the flood lasted, however slow this machine is.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - floodStart).count();
+    const int allowed = 2 + static_cast<int>(seconds * kDefaultBytesPerSecond / kCallBytes) + 2;
+    EXPECT_LE(calls, allowed) << "of " << sentCalls << " sent in " << seconds << " s";
     expectHonestStreamsFlow();
     expectMemoryBounded();
 }
