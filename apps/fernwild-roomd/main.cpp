@@ -49,6 +49,7 @@ std::optional<long> number(std::string_view text, long min, long max) {
 std::variant<Options, std::string> parse(int argc, char** argv) {
     Options o;
     o.server.port = 40700;
+    o.server.maxConnections = 4000;  // a busy node: 300 rooms of 12 and the lobby
     o.server.core.versionText = std::string(fw::game::kGameVersion);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -144,6 +144,7 @@ void NetRoomServer::flushOutboxes() {
         if (it->second.closing) {
             enet_peer_disconnect_later(it->second.peer, 0);
             it->second.peer->data = nullptr;
+            leaving_.push_back(it->second.peer);
             links_.erase(it);
         }
     }
@@ -152,14 +153,21 @@ void NetRoomServer::flushOutboxes() {
 }
 
 bool NetRoomServer::busy() const {
-    for (std::size_t i = 0; i < host_->peerCount; ++i) {
-        const ENetPeer& p = host_->peers[i];
-        // A closing handshake may go unanswered when both ends close at once; it is not traffic.
-        if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_DISCONNECTING ||
-            p.state == ENET_PEER_STATE_ZOMBIE)
-            continue;
-        if (net::peerBusy(&p)) return true;
-    }
+    // A closing handshake may go unanswered when both ends close at once; it is not traffic.
+    auto inFlight = [](const ENetPeer* p) {
+        if (p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_DISCONNECTING ||
+            p->state == ENET_PEER_STATE_ZOMBIE)
+            return false;
+        return net::peerBusy(p);
+    };
+    for (const auto& [id, link] : links_)
+        if (inFlight(link.peer)) return true;
+    // A slot let go of may have been taken by a new connection since: then it is a live link above.
+    std::erase_if(leaving_, [](const ENetPeer* p) {
+        return p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE || p->data != nullptr;
+    });
+    for (const ENetPeer* p : leaving_)
+        if (inFlight(p)) return true;
     return false;
 }
 

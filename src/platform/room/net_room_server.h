@@ -25,7 +25,9 @@ class NetRoomClient;
 struct NetServerOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port (see port())
-    std::size_t maxConnections = 4000;
+    // ENet slots: every service round walks all of them, so a host gets what it will use. The
+    // default suits a test or the scenario runner on loopback; fernwild-roomd asks for thousands.
+    std::size_t maxConnections = 256;
     RoomServerConfig core;
     // The time the rate limits count in, in microseconds (default: the steady clock). The scenario
     // runner plays faster than real time and gives its simulated clock here.
@@ -48,7 +50,7 @@ public:
 
     const RoomServerCore& core() const { return *core_; }
     std::size_t connectionCount() const { return core_->connectionCount(); }
-    // Whether any peer still has something in flight.
+    // Whether any peer still has something in flight (a walk over the live links, not the slots).
     bool busy() const;
 
     // Messages taken from the network and handed out to it, since the start.
@@ -82,6 +84,8 @@ private:
     Connection coreLog_;
     std::unordered_map<ConnectionId, Link> links_;
     std::vector<ConnectionId> dirty_;
+    // Peers let go of (refused or closed) whose goodbye may still be on its way.
+    mutable std::vector<ENetPeer*> leaving_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;
