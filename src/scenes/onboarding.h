@@ -17,6 +17,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
 #include "scenes/quick_play.h"
+#include "frontend/first_pass.h"
 #include "social/random_lists.h"
 
 namespace fw::game {
@@ -86,6 +87,12 @@ inline constexpr std::array<StoryStep, 6> kStorySteps{{
     {"Missions will also unlock many worlds such as Volcano Land. Good luck!", 0.0f},
 }};
 
+// The fly-over's panel groups of the world's transitions: the story panel and the skip button. The
+// world's group 5 is the player list's biography, so the story panel has group 4, which nothing else
+// in the world moves: the fly-over and the biography never bring each other in.
+inline constexpr int kFlyOverStoryGroup = 4;
+inline constexpr int kFlyOverSkipGroup = 6;
+
 class FlyOverCamera : public platform::Behaviour<FlyOverCamera> {
 public:
     FW_COMPONENT(FlyOverCamera)
@@ -115,20 +122,6 @@ public:
 private:
     void storyStep(std::size_t index);
     bool introSeen();
-};
-
-// Hints that only a new player needs.
-class FirstPass : public platform::Behaviour<FirstPass> {
-public:
-    FW_COMPONENT(FirstPass)
-    static void describe(platform::Operations<FirstPass>& ops);
-
-    void start() override;
-
-    std::vector<platform::Ref<platform::Object>> firstPassHints;
-    platform::Ref<platform::Object> chooserHint;
-
-    void FirstPassChangePetVisited();
 };
 
 // 42 entries: the last repeats the first, which so comes up twice as often.

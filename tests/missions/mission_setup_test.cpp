@@ -81,7 +81,7 @@ TEST(MissionSetup, WalkingIntoTheMainGiverOffersTheFirstMission) {
     EXPECT_TRUE(box->isOpen());
     EXPECT_EQ(box->shownTitle(), "Mission 1");
     EXPECT_EQ(box->shownSubtitle(), "Gather Food (2x Ancient Coconut)");
-    EXPECT_EQ(box->shownIcon(), game::kMainGiver);
+    EXPECT_EQ(box->shownIcon(), game::kMainGiver.number);
 
     // Starting it takes the mission display in and closes the givers.
     auto* controller = scene.findComponent<game::QuestController>();

@@ -65,7 +65,7 @@ TEST(WalletSetup, ACompletedMissionPays20CoinsIntoTheDisplay) {
     auto d = offlineWorld();
     platform::Scene& scene = *d->activeScene();
     auto* missions = scene.findComponent<game::QuestController>();
-    missions->QuestDialog(game::kMainGiver);
+    missions->QuestDialog(game::kMainGiver.number);
     missions->BeginQuest();
     frames(*d, 5);
     missions->QuestCompleted();

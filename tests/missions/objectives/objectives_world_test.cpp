@@ -60,7 +60,7 @@ struct World {
 
     // The giver's offer and the start button, as the player does them.
     void beginMission() const {
-        controller->QuestDialog(game::kMainGiver);
+        controller->QuestDialog(game::kMainGiver.number);
         const std::string setUp = kSetUps[controller->missionKind];
         const std::string missing = "QuestController has no operation " + setUp;
         const std::size_t before = device->log().count(missing);
@@ -339,7 +339,7 @@ class FeedingWorld : public ::testing::TestWithParam<FeedCase> {};
 TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
     World w = offlineWorld(4);
     QuestController& c = *w.controller;
-    c.QuestDialog(game::kMainGiver);
+    c.QuestDialog(game::kMainGiver.number);
     c.paramB = GetParam().picture;
     w.controller->object().sendMessage("FeedAnimal");
     EXPECT_EQ(c.feedButtonLabel->text, GetParam().idle);
