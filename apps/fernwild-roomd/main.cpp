@@ -24,11 +24,13 @@ namespace {
 using fw::platform::LogLevel;
 
 constexpr const char* kUsage =
-    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--log-level LEVEL]\n"
+    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--flush-ms MS] [--log-level LEVEL]\n"
     "\n"
     "  --bind ADDRESS     address to listen on (default 127.0.0.1)\n"
     "  --port PORT        UDP port, 0 for any free one (default 40700)\n"
     "  --max-rooms N      most rooms open at once (default 1000)\n"
+    "  --flush-ms MS      how long a player's state records may wait to travel together, 0 to 10\n"
+    "                     milliseconds (default 5); fewer datagrams for a little delay\n"
     "  --log-level LEVEL  info, warning or error (default info)\n"
     "  --help             this text\n";
 
@@ -50,6 +52,7 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
     Options o;
     o.server.port = 40700;
     o.server.maxConnections = 4000;  // a busy node: 300 rooms of 12 and the lobby
+    o.server.flushWindowMicros = 5'000;
     o.server.core.versionText = std::string(fw::game::kGameVersion);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -64,7 +67,8 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             o.help = true;
             continue;
         }
-        if (arg != "--bind" && arg != "--port" && arg != "--max-rooms" && arg != "--log-level")
+        if (arg != "--bind" && arg != "--port" && arg != "--max-rooms" && arg != "--flush-ms" &&
+            arg != "--log-level")
             return "unknown option '" + std::string(arg) + "'";
         if (!inlineValue) {
             if (i + 1 >= argc) return "option " + std::string(arg) + " needs a value";
@@ -81,6 +85,10 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             auto v = number(value, 1, 1'000'000);
             if (!v) return "bad number of rooms '" + std::string(value) + "'";
             o.server.core.maxRooms = static_cast<std::size_t>(*v);
+        } else if (arg == "--flush-ms") {
+            auto v = number(value, 0, fw::platform::kMaxFlushWindowMicros / 1000);
+            if (!v) return "bad flush window '" + std::string(value) + "' (0 to 10 ms)";
+            o.server.flushWindowMicros = *v * 1000;
         } else {
             if (value == "info") o.level = LogLevel::Info;
             else if (value == "warning") o.level = LogLevel::Warning;

@@ -39,7 +39,7 @@ void LocalRoomServer::advanceTo(std::int64_t gameMicros) {
             else
                 core_->closed(u.connection, "connection closed");
         }
-        core_->flush();
+        core_->flush(now_);
     }
     while (!downstream_.empty() && downstream_.front().readyAt <= now_) {
         Downstream d = std::move(downstream_.front());

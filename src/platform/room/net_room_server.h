@@ -22,6 +22,8 @@ namespace fw::platform {
 
 class NetRoomClient;
 
+inline constexpr std::int64_t kMaxFlushWindowMicros = 10'000;
+
 struct NetServerOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port (see port())
@@ -29,6 +31,10 @@ struct NetServerOptions {
     // default suits a test or the scenario runner on loopback; fernwild-roomd asks for thousands.
     std::size_t maxConnections = 256;
     RoomServerConfig core;
+    // How long a player's state records may wait at the server so that what it receives in that
+    // time travels together, in one datagram (0: sent at the end of each service round). At most
+    // kMaxFlushWindowMicros.
+    std::int64_t flushWindowMicros = 0;
     // The time the rate limits count in, in microseconds (default: the steady clock). The scenario
     // runner plays faster than real time and gives its simulated clock here.
     std::function<std::int64_t()> clock;
@@ -69,11 +75,16 @@ private:
     void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) override;
     void close(ConnectionId connection) override;
     void flushOutboxes();
+    // Moves the batches whose window is over (all of them when `all`) into their outboxes.
+    void flushBatches(std::int64_t now, bool all);
+    struct Link;
+    void moveBatch(ConnectionId id, Link& link);
     std::int64_t nowMicros() const;
 
     struct Link {
         ENetPeer* peer = nullptr;
         net::Outbox outbox{wire::Direction::ToClient};
+        wire::StreamBatcher batch{net::kStreamPacketBytes - wire::kPacketHeaderBytes};
         bool closing = false;
     };
 
@@ -84,6 +95,8 @@ private:
     Connection coreLog_;
     std::unordered_map<ConnectionId, Link> links_;
     std::vector<ConnectionId> dirty_;
+    std::vector<ConnectionId> batching_;   // links with records waiting in their batch
+    std::int64_t nextBatchDue_ = 0;        // when the oldest of those must go
     // Peers let go of (refused or closed) whose goodbye may still be on its way.
     mutable std::vector<ENetPeer*> leaving_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
