@@ -259,8 +259,10 @@ int main(int argc, char** argv) {
     std::printf("relay benchmark: %d rooms x 12 bots, %d records/s per bot, %.0f s measured after %.0f s, %d bot processes\n",
                 rooms, 10, seconds, warmup, processes);
     std::fflush(stdout);
+    // Every bot is on this machine: one address.
     std::vector<std::string> roomd = {FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms",
-                                      std::to_string(rooms + 10)};
+                                      std::to_string(rooms + 10), "--connections-per-address", "4095",
+                                      "--rooms-per-address", std::to_string(rooms + 10)};
     if (!flushMs.empty()) {
         roomd.push_back("--flush-ms");
         roomd.push_back(flushMs);

@@ -9,8 +9,8 @@
 
 #include "frontend/dialog_layout.h"
 #include "frontend/widget_builders.h"
-#include "scenes/onboarding.h"
-#include "scenes/quick_play.h"
+#include "intro/onboarding.h"
+#include "intro/quick_play.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"

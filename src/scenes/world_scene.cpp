@@ -12,13 +12,14 @@
 #include <memory>
 #include <string_view>
 
-#include "frontend/dialog_layout.h"
 #include "combat/enemy_area.h"
+#include "frontend/dialog_layout.h"
 #include "frontend/rating_controller.h"
-#include "missions/quest_parameters.h"
-#include "missions/story_script.h"
 #include "frontend/widget_builders.h"
 #include "gamekit/gui_transition.h"
+#include "intro/onboarding.h"
+#include "missions/quest_parameters.h"
+#include "missions/story_script.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -30,7 +31,6 @@
 #include "scenes/combat_setup.h"
 #include "scenes/game.h"
 #include "scenes/intro_scenes.h"
-#include "scenes/onboarding.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
 #include "scenes/social_setup.h"

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/device_frames.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -37,10 +39,8 @@ using ::testing::IsEmpty;
 
 constexpr std::chrono::hours kDay{24};
 
-void frames(platform::Device& d, int n = 1) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
-void waitSeconds(platform::Device& d, float s) { frames(d, static_cast<int>(s / 0.02f + 0.5f)); }
+using platform::testing::frames;
+using platform::testing::waitSeconds;
 
 platform::Label& labelOn(Scene& scene, const std::string& name, Object* parent) {
     return scene.create(name, parent).add<platform::Label>();
@@ -335,7 +335,7 @@ TEST(BuyHorseshoes, PagesShowOneAtATime) {
     EXPECT_FALSE(shop.object("crystalPage").activeSelf());
 }
 
-TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsAndCountsOnTheScreenOnly) {
+TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsCountsAndShowsOnBothDisplays) {
     Shop shop("Shop", platform::PlatformKind::Android, [](Profile& p) { p.setInt("hShoes", 10); });
     shop.watchAd();
     EXPECT_THAT(shop.ads->shown(), ElementsAre("rewardedVideo"));
@@ -343,9 +343,7 @@ TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsAndCountsOnTheScreenOnly) {
     EXPECT_EQ(shop.profile().getInt("AdsToday"), 1);
     EXPECT_EQ(shop.label("coinBalanceLabel"), "35 x");
     EXPECT_EQ(shop.label("adsRemainingLabel"), "14 Ads Remaining Today.");
-    // The wallet's own display shows the new balance only at its next refresh.
-    EXPECT_EQ(shop.label("coinLabel"), "10");
-    shop.wallet().UpdateHShoes();
+    // The wallet's own display shows the new balance at once, not at its next refresh.
     EXPECT_EQ(shop.label("coinLabel"), "35");
 }
 

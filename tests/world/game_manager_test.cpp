@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
 #include "missions/quest_controller.h"

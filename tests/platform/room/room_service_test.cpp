@@ -588,7 +588,7 @@ TEST(LocalRoomServer, LosesStateRecordsTheSameWayForTheSameSeed) {
 
 class FloodedRoom : public RoomService {
 protected:
-    FloodedRoom() : RoomService(RoomServerConfig{"v1.0", 100, 50, 100, 20}) {}
+    FloodedRoom() : RoomService(testing::floodConfig()) {}
 };
 
 TEST_F(FloodedRoom, AFloodIsDroppedFirstThenTheFlooderIsDisconnectedWhileOthersCarryOn) {
@@ -647,7 +647,7 @@ protected:
         core.receive(a, wire::Stream{{{1001, {7}}}}, 0);
     }
     ConnectionId enter(const std::string& name) {
-        ConnectionId c = core.open();
+        ConnectionId c = *core.open();
         core.receive(c, wire::Hello{"v1.0", name, true}, 0);
         if (core.playersIn("Fun DINO"))
             core.receive(c, wire::JoinRoom{"Fun DINO", name, {}}, 0);
@@ -684,11 +684,13 @@ TEST(RoomLobby, FillingRoomsCostsRoomListDatagramsInProportionToTheRooms) {
     };
     auto fill = [](int rooms) {
         RecordingOutput out;
-        RoomServerCore core({.maxRooms = 10'000}, out);
+        RoomServerConfig config;
+        config.maxRooms = 10'000;
+        RoomServerCore core(config, out);
         std::int64_t now = 0;
         std::vector<ConnectionId> watchers;
         for (int i = 0; i < kWatchers; ++i) {
-            watchers.push_back(core.open());
+            watchers.push_back(*core.open());
             core.receive(watchers.back(), wire::Hello{"v1.0", "watcher" + std::to_string(i), true}, now);
         }
         core.flush(now);
@@ -698,7 +700,7 @@ TEST(RoomLobby, FillingRoomsCostsRoomListDatagramsInProportionToTheRooms) {
                 core.flush(now);
                 now += kFrame;
             }
-            ConnectionId c = core.open();
+            ConnectionId c = *core.open();
             std::string name = "player" + std::to_string(p);
             core.receive(c, wire::Hello{"v1.0", name, true}, now);
             core.flush(now);  // the newcomer is in the lobby and hears the list
@@ -794,7 +796,7 @@ TEST_F(RoomServerCoreTest, DropsWhatBreaksTheBoundsAndMalformedPacketsAndStaysUp
 }
 
 TEST_F(RoomServerCoreTest, NothingButHelloBeforeHello) {
-    ConnectionId c = core.open();
+    ConnectionId c = *core.open();
     core.receive(c, wire::JoinRoom{"Fun DINO", "x", {}}, 0);
     EXPECT_EQ(core.playersIn("Fun DINO"), 2);
     EXPECT_TRUE(logged("sent before Hello"));

@@ -1,7 +1,7 @@
 // Onboarding: the age band, the generated and typed names with their checks, the greeting and the
 // hand-over to quick play; the first-arrival fly-over; the first-pass hints, fun facts and dots.
 
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "gamekit/dialog_box.h"
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "progression/cage_controller.h"

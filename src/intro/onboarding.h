@@ -1,9 +1,8 @@
 #pragma once
 // A first-time player's way in: `StoryIntro` asks the age band, gives the player a name (generated,
 // or typed and passed through the language filter), greets them and hands over to quick play.
-// `FlyOverCamera` tells the island's story on the first arrival in the world; `FirstPass` hides the
-// first-pass hints once they are no longer needed; `FunFacts` and `DotDotDot` liven up the waits.
-// Beside the scenes, like quick play, for the social folder's name lists and language filter.
+// `FlyOverCamera` tells the island's story on the first arrival in the world (the first-pass hints
+// are the front end's `FirstPass`); `FunFacts` and `DotDotDot` liven up the waits.
 
 #include <array>
 #include <cstdint>
@@ -11,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/first_pass.h"
 #include "gamekit/dialog_box.h"
 #include "gamekit/gui_transition.h"
+#include "intro/quick_play.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
-#include "scenes/quick_play.h"
-#include "frontend/first_pass.h"
 #include "social/random_lists.h"
 
 namespace fw::game {

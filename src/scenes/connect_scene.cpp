@@ -2,7 +2,7 @@
 // canvas, the panel groups they move in, and the buttons bound to the menu's and the lobby's
 // operations. Objects a component holds are named after its field.
 
-#include "menu/connect_scene.h"
+#include "scenes/connect_scene.h"
 
 #include <memory>
 #include <string>
