@@ -255,7 +255,11 @@ void SocialQuests::selectArea(std::int32_t area) {
 }
 
 void SocialQuests::AcceptSocial() {
-    if (requester.empty()) return;
+    // The request's "Yes" is a dialog button that other kinds of dialog show too (the rating prompt's
+    // "Rate Now"): pressed there it answers that dialog and must not start a mission. The last kind
+    // shown tells which dialog the button answered, even once the button has closed it.
+    const DialogBox* box = dialogBox ? dialogBox.get() : DialogBox::of(object());
+    if (!box || box->shownKind() != kRequestDialog || requester.empty()) return;
     selectArea(areaNumber);
     if (missionController && missionController->missionActive) missionController->ForceEndQuest();
     if (socialActive) EndSocialQuest();
