@@ -4,7 +4,10 @@
 // delivered per second, the delay from a record's sampling to its delivery (p50, p99), and the
 // server's CPU; then the ratio of the two.
 //
-//   fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--smoke]
+//   fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]
+//
+// --flush-ms is fernwild-roomd's flush window (its own default when not given). CPU-s/M is the
+// server's CPU-seconds per million records delivered.
 //
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
     int rooms = 100, processes = 16;
     double seconds = 10, warmup = 3;
     bool smoke = false;
+    std::string flushMs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string("0"); };
@@ -232,9 +236,10 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") seconds = std::stod(next());
         else if (a == "--warmup") warmup = std::stod(next());
         else if (a == "--bot-processes") processes = std::stoi(next());
+        else if (a == "--flush-ms") flushMs = next();
         else if (a == "--smoke") smoke = true;
         else {
-            std::fprintf(stderr, "usage: fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--smoke]\n");
+            std::fprintf(stderr, "usage: fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]\n");
             return 2;
         }
     }
@@ -254,17 +259,26 @@ int main(int argc, char** argv) {
     std::printf("relay benchmark: %d rooms x 12 bots, %d records/s per bot, %.0f s measured after %.0f s, %d bot processes\n",
                 rooms, 10, seconds, warmup, processes);
     std::fflush(stdout);
-    Result ours = run({FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms", std::to_string(rooms + 10),
-                       // every bot is on this machine: one address
-                       "--connections-per-address", "4095", "--rooms-per-address", std::to_string(rooms + 10)},
+    // Every bot is on this machine: one address.
+    std::vector<std::string> roomd = {FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms",
+                                      std::to_string(rooms + 10), "--connections-per-address", "4095",
+                                      "--rooms-per-address", std::to_string(rooms + 10)};
+    if (!flushMs.empty()) {
+        roomd.push_back("--flush-ms");
+        roomd.push_back(flushMs);
+    }
+    Result ours = run(roomd,
                       bots, "room", rooms, processes, warmup, seconds);
     Result bare = run({raw}, bots, "raw", rooms, processes, warmup, seconds);
     if (!ours.ok || !bare.ok) return 1;
 
     double expected = rooms * 12.0 * 10.0 * 11.0;
-    std::printf("%-16s %14s %10s %10s %12s\n", "", "records/s", "p50 ms", "p99 ms", "server CPU");
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%%\n", "fernwild-roomd", ours.recordsPerSecond, ours.p50, ours.p99, ours.cpu * 100);
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%%\n", "raw ENet", bare.recordsPerSecond, bare.p50, bare.p99, bare.cpu * 100);
+    auto perMillion = [](const Result& r) { return r.recordsPerSecond > 0 ? r.cpu * 1e6 / r.recordsPerSecond : 0.0; };
+    std::printf("%-16s %14s %10s %10s %12s %10s\n", "", "records/s", "p50 ms", "p99 ms", "server CPU", "CPU-s/M");
+    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "fernwild-roomd", ours.recordsPerSecond, ours.p50, ours.p99,
+                ours.cpu * 100, perMillion(ours));
+    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "raw ENet", bare.recordsPerSecond, bare.p50, bare.p99,
+                bare.cpu * 100, perMillion(bare));
     std::printf("expected records/s at the send rate: %.0f (records sampled/s: roomd %.0f, raw %.0f)\n", expected,
                 ours.sentPerSecond, bare.sentPerSecond);
     std::printf("fernwild-roomd / raw ENet records/s: %.3f\n", bare.recordsPerSecond > 0 ? ours.recordsPerSecond / bare.recordsPerSecond : 0.0);
