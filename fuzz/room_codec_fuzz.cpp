@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Two players in a room, the second one sending whatever was decoded.
         NullOutput out;
         RoomServerCore core({}, out);
-        ConnectionId a = core.open(), b = core.open();
+        ConnectionId a = *core.open(), b = *core.open();
         core.receive(a, wire::Hello{"v1.0", "a", true}, 0);
         core.receive(a, wire::CreateRoom{"Fuzz DINO", {}, "a", {}}, 0);
         core.receive(a, wire::Instantiate{{1001, 0, "T", {}, {}}}, 0);

@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
 
     // Only set may create a profile; looking at a folder without one must not leave one behind.
     settings.missing = command == "set" ? platform::MissingProfile::Create : platform::MissingProfile::Fail;
+    // Looking never changes anything: not an empty file, not a missing key file.
+    settings.readOnly = command == "get" || command == "dump" || command == "check";
     auto db = fw::game::openProfileDatabase(std::move(settings));
     if (!db) return failed(db.error());
 

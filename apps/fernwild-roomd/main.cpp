@@ -7,6 +7,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -18,19 +19,28 @@
 
 #include "net/network_names.h"
 #include "platform/room/net_room_server.h"
+#include "world/room_rules.h"
 
 namespace {
 
 using fw::platform::LogLevel;
 
 constexpr const char* kUsage =
-    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--log-level LEVEL]\n"
+    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--log-level LEVEL] [OPTION N]...\n"
     "\n"
-    "  --bind ADDRESS     address to listen on (default 127.0.0.1)\n"
-    "  --port PORT        UDP port, 0 for any free one (default 40700)\n"
-    "  --max-rooms N      most rooms open at once (default 1000)\n"
-    "  --log-level LEVEL  info, warning or error (default info)\n"
-    "  --help             this text\n";
+    "  --bind ADDRESS               address to listen on (default 127.0.0.1)\n"
+    "  --port PORT                  UDP port, 0 for any free one (default 40700)\n"
+    "  --max-rooms N                most rooms open at once (default 1000)\n"
+    "  --max-connections N          most connections open at once (default 4000)\n"
+    "  --connections-per-address N  most connections open at once from one address (default 32)\n"
+    "  --rooms-per-address N        most open rooms created from one address (default 8)\n"
+    "  --hello-seconds N            a connection that has not said Hello by then is closed (default 5)\n"
+    "  --idle-seconds N             a connection outside a room that asks nothing for this long is\n"
+    "                               closed (default 900)\n"
+    "  --bytes-per-second N         bytes one connection may send each second, in bursts of four\n"
+    "                               times that (default 16384)\n"
+    "  --log-level LEVEL            info, warning or error (default info)\n"
+    "  --help                       this text\n";
 
 struct Options {
     fw::platform::NetServerOptions server;
@@ -50,6 +60,7 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
     Options o;
     o.server.port = 40700;
     o.server.core.versionText = std::string(fw::game::kGameVersion);
+    fw::game::applyGameRoomRules(o.server.core);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -63,7 +74,11 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             o.help = true;
             continue;
         }
-        if (arg != "--bind" && arg != "--port" && arg != "--max-rooms" && arg != "--log-level")
+        constexpr std::string_view kWithValue[] = {"--bind",           "--port",           "--max-rooms",
+                                                   "--log-level",      "--max-connections", "--connections-per-address",
+                                                   "--rooms-per-address", "--hello-seconds", "--idle-seconds",
+                                                   "--bytes-per-second"};
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue))
             return "unknown option '" + std::string(arg) + "'";
         if (!inlineValue) {
             if (i + 1 >= argc) return "option " + std::string(arg) + " needs a value";
@@ -80,6 +95,28 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             auto v = number(value, 1, 1'000'000);
             if (!v) return "bad number of rooms '" + std::string(value) + "'";
             o.server.core.maxRooms = static_cast<std::size_t>(*v);
+        } else if (arg == "--max-connections") {
+            auto v = number(value, 1, 4095);  // ENet's most peers on one host
+            if (!v) return "bad number of connections '" + std::string(value) + "'";
+            o.server.maxConnections = static_cast<std::size_t>(*v);
+        } else if (arg == "--connections-per-address") {
+            auto v = number(value, 1, 4095);
+            if (!v) return "bad number of connections '" + std::string(value) + "'";
+            o.server.core.maxConnectionsPerAddress = static_cast<std::size_t>(*v);
+        } else if (arg == "--rooms-per-address") {
+            auto v = number(value, 1, 1'000'000);
+            if (!v) return "bad number of rooms '" + std::string(value) + "'";
+            o.server.core.maxRoomsPerAddress = static_cast<std::size_t>(*v);
+        } else if (arg == "--hello-seconds" || arg == "--idle-seconds") {
+            auto v = number(value, 1, 86'400);
+            if (!v) return "bad number of seconds '" + std::string(value) + "'";
+            (arg == "--hello-seconds" ? o.server.core.helloDeadlineMicros : o.server.core.lobbyIdleMicros) =
+                *v * std::int64_t{1'000'000};
+        } else if (arg == "--bytes-per-second") {
+            auto v = number(value, 1024, 100'000'000);
+            if (!v) return "bad number of bytes '" + std::string(value) + "'";
+            o.server.core.bytesPerSecond = static_cast<double>(*v);
+            o.server.core.burstBytes = 4.0 * static_cast<double>(*v);
         } else {
             if (value == "info") o.level = LogLevel::Info;
             else if (value == "warning") o.level = LogLevel::Warning;

@@ -9,6 +9,7 @@
 
 #include "runner.h"
 #include "scenes/game.h"
+#include "world/room_rules.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
 
     fw::sim::RunOptions options;
     options.install = fw::scenes::installGame;
+    options.serverRules = fw::game::applyGameRoomRules;
     std::vector<std::string> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -455,6 +455,7 @@ FileReport runScenarioText(const std::string& label, const std::string& source, 
     const Scenario& scenario = std::get<Scenario>(parsed);
     WorldOptions worldOptions;
     worldOptions.install = options.install;
+    worldOptions.serverRules = options.serverRules;
     worldOptions.seed = options.seed;
     worldOptions.net = options.net;
     worldOptions.trace = options.trace ? &trace : nullptr;

@@ -15,6 +15,7 @@ namespace fw::sim {
 
 struct RunOptions {
     GameInstaller install;
+    ServerRules serverRules;
     std::optional<std::uint64_t> seed;
     bool net = false;
     bool trace = false;

@@ -1,6 +1,7 @@
 #include "sim_room.h"
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "platform/room/local_room_server.h"
@@ -104,11 +105,19 @@ void RecordingRoomClient::rpc(const std::string& name, const Values& args, CallT
 
 namespace {
 
+// Every device of a run is on this machine, so the bounds per address (one per household on a real
+// server) do not apply.
+RoomServerConfig onOneMachine(RoomServerConfig config) {
+    config.maxConnectionsPerAddress = std::numeric_limits<std::size_t>::max();
+    config.maxRoomsPerAddress = std::numeric_limits<std::size_t>::max();
+    return config;
+}
+
 // --- in process ---------------------------------------------------------------------------------------
 
 class LocalBackend final : public RoomBackend {
 public:
-    explicit LocalBackend(std::uint64_t seed) : server_(RoomServerConfig{}, seed) {
+    LocalBackend(std::uint64_t seed, const RoomServerConfig& config) : server_(onOneMachine(config), seed) {
         log_ = server_.logged().connect([this](LogLevel level, const std::string& text) { logged_.emit(level, text); });
     }
 
@@ -161,8 +170,11 @@ public:
 
 class NetBackend final : public RoomBackend {
 public:
+    explicit NetBackend(const RoomServerConfig& config) : config_(onOneMachine(config)) {}
+
     Result<void> open() {
         NetServerOptions options;
+        options.core = config_;
         options.bind = "127.0.0.1";
         options.port = port_;  // 0 the first time: any free port; afterwards the same one again
         // Rate limits count simulated time: the runner plays many times faster than real time.
@@ -236,6 +248,7 @@ public:
 private:
     std::unique_ptr<NetRoomServer> server_;
     std::shared_ptr<std::int64_t> simNow_ = std::make_shared<std::int64_t>(0);
+    RoomServerConfig config_;
     std::uint16_t port_ = 0;
     std::int64_t latency_ = 0;
     std::vector<NetRoomClient*> clients_;
@@ -247,7 +260,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RoomBackend> makeLocalBackend(std::uint64_t seed) { return std::make_unique<LocalBackend>(seed); }
+std::unique_ptr<RoomBackend> makeLocalBackend(std::uint64_t seed, const RoomServerConfig& config) {
+    return std::make_unique<LocalBackend>(seed, config);
+}
 
 std::unique_ptr<RoomBackend> makeNoServiceBackend() { return std::make_unique<NoServiceBackend>(); }
 
@@ -259,12 +274,13 @@ bool netBackendAvailable() {
 #endif
 }
 
-Result<std::unique_ptr<RoomBackend>> makeNetBackend() {
+Result<std::unique_ptr<RoomBackend>> makeNetBackend(const RoomServerConfig& config) {
 #ifdef FW_SIM_HAVE_NET
-    auto backend = std::make_unique<NetBackend>();
+    auto backend = std::make_unique<NetBackend>(config);
     if (auto ok = backend->open(); !ok) return fail(ok.error());
     return std::unique_ptr<RoomBackend>(std::move(backend));
 #else
+    (void)config;
     return fail("this build has no networked room service (--net)");
 #endif
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/result.h"
 #include "platform/engine/signal.h"
 #include "platform/room/room_client.h"
+#include "platform/room/room_server_core.h"
 
 namespace fw::sim {
 
@@ -134,11 +135,11 @@ public:
 };
 
 // The in-process server, deterministic for a seed.
-std::unique_ptr<RoomBackend> makeLocalBackend(std::uint64_t seed);
+std::unique_ptr<RoomBackend> makeLocalBackend(std::uint64_t seed, const platform::RoomServerConfig& config);
 // No service: every connection attempt fails.
 std::unique_ptr<RoomBackend> makeNoServiceBackend();
 // fernwild-roomd's server on an ephemeral loopback port, reached through the networked client.
-platform::Result<std::unique_ptr<RoomBackend>> makeNetBackend();
+platform::Result<std::unique_ptr<RoomBackend>> makeNetBackend(const platform::RoomServerConfig& config);
 // Whether this build has the networked room service.
 bool netBackendAvailable();
 

@@ -145,16 +145,22 @@ Result<void> World::setLatency(std::int64_t micros) {
     return {};
 }
 
+platform::RoomServerConfig World::serverConfig() const {
+    platform::RoomServerConfig config;
+    if (options_.serverRules) options_.serverRules(config);
+    return config;
+}
+
 Result<void> World::ensureBackend() {
     if (backend_) return {};
     if (serverNone_) {
         backend_ = makeNoServiceBackend();
     } else if (options_.net) {
-        auto net = makeNetBackend();
+        auto net = makeNetBackend(serverConfig());
         if (!net) return fail(net.error());
         backend_ = std::move(*net);
     } else {
-        backend_ = makeLocalBackend(deviceSeed(seed_, "server"));
+        backend_ = makeLocalBackend(deviceSeed(seed_, "server"), serverConfig());
     }
     backend_->setLatency(latencyMicros_);
     return {};

@@ -24,9 +24,13 @@ namespace fw::sim {
 
 // Puts the game's scenes and templates on a new device (the real game, or a test's scenes).
 using GameInstaller = std::function<void(platform::Device&)>;
+// Sets the game's own rules into the room server's configuration (the objects and properties the
+// game uses), so that runs meet the server players meet.
+using ServerRules = std::function<void(platform::RoomServerConfig&)>;
 
 struct WorldOptions {
     GameInstaller install;
+    ServerRules serverRules;
     // Overrides every file's `seed`.
     std::optional<std::uint64_t> seed;
     // Plays `server local` over the network on loopback.
@@ -140,6 +144,7 @@ public:
 
 private:
     platform::Result<void> ensureBackend();
+    platform::RoomServerConfig serverConfig() const;
     platform::Result<void> build(SimDevice& sim, platform::WallTime wallTime);
     void hookTrace(SimDevice& sim);
     void pollTrace(SimDevice& sim);

@@ -218,7 +218,7 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     else centre = avatars.front()->position();
     float halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
     if (auto* screen = client::findByClass(device, "GameController"))
-        if (auto zoom = client::fieldNumber(device, *screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
+        if (auto zoom = platform::readNumber(*screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
 
     Json world = Json::object();
     world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};

@@ -14,6 +14,11 @@ CellRect unite(const CellRect& a, const CellRect& b) {
 
 CellGrid::CellGrid(int width, int height) { resize(width, height); }
 
+namespace {
+// C0, DEL and C1.
+bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+}  // namespace
+
 void CellGrid::resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
@@ -30,6 +35,9 @@ const Cell& CellGrid::at(int x, int y) const {
 
 void CellGrid::put(int x, int y, char32_t ch, Style style) {
     if (!inside(x, y)) return;
+    // Names and chat come from other players: a control character reaching the terminal could
+    // move the cursor, change colours or worse, so none is ever put on screen.
+    if (isControl(ch)) ch = U' ';
     cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = {ch, style};
 }
 
@@ -97,7 +105,7 @@ std::u32string decodeUtf8(std::string_view text) {
                 cp = 0xFFFD;
             }
         }
-        if (cp < 0x20 || cp == 0x7F) cp = U' ';
+        if (isControl(cp)) cp = U' ';
         out.push_back(cp);
         i += length;
     }

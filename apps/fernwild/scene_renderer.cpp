@@ -13,6 +13,7 @@
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
+#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/terrain.h"
 
@@ -444,7 +445,7 @@ void SceneRenderer::drawWorld(Pass& pass) {
     view.halfHeight = kDefaultHalfHeight;
     if (camera) view.halfHeight = camera->orthographicSize;
     if (auto* screen = findByClass(pass.device, "GameController"))
-        if (auto zoom = fieldNumber(pass.device, *screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
+        if (auto zoom = platform::readNumber(*screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
     view.halfHeight = std::max(view.halfHeight, 1.0f);
     world_ = view;
 
@@ -596,7 +597,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
     // The description line stands out from the other labels.
     const platform::Label* description = nullptr;
     if (auto* screen = findByClass(device, "GameController"))
-        if (Object* o = fieldObject(device, *screen, "descriptionLabel")) description = o->get<platform::Label>();
+        if (Object* o = platform::readObject(*screen, "descriptionLabel")) description = o->get<platform::Label>();
 
     // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
     // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
@@ -769,11 +770,11 @@ void SceneRenderer::drawWidgets(Pass& pass) {
     }
 
     platform::Component* dialog = findByClass(device, "DialogBox");
-    if (dialog && fieldBool(device, *dialog, "isOpen").value_or(false) && !dialogFramed) {
+    if (dialog && platform::readBool(*dialog, "isOpen").value_or(false) && !dialogFramed) {
         // An open dialog box with no widgets on screen yet: its texts, centred.
         std::vector<std::string> lines;
         for (std::string_view field : {"shownTitle", "shownSubtitle", "shownBody"})
-            if (auto text = fieldText(device, *dialog, field); text && !text->empty()) lines.push_back(*text);
+            if (auto text = platform::readText(*dialog, field); text && !text->empty()) lines.push_back(*text);
         if (!lines.empty()) drawOverlayBox(grid, "", lines);
     }
 }

@@ -1,6 +1,7 @@
 #include "fernwild/screen_reading.h"
 
 #include "fernwild/published_fields.h"
+#include "platform/engine/published_fields.h"
 
 #include "platform/engine/network_view.h"
 
@@ -14,13 +15,13 @@ platform::Object* localAvatar(const platform::Scene& scene) {
 
 bool screenHasOpenDialog(platform::Device& device) {
     platform::Component* dialog = findByClass(device, "DialogBox");
-    return dialog && fieldBool(device, *dialog, "isOpen").value_or(false);
+    return dialog && platform::readBool(*dialog, "isOpen").value_or(false);
 }
 
 platform::Object* openDialogPanel(platform::Device& device) {
     platform::Component* dialog = findByClass(device, "DialogBox");
-    if (!dialog || !fieldBool(device, *dialog, "isOpen").value_or(false)) return nullptr;
-    platform::Object* panel = fieldObject(device, *dialog, "dialogPanel");
+    if (!dialog || !platform::readBool(*dialog, "isOpen").value_or(false)) return nullptr;
+    platform::Object* panel = platform::readObject(*dialog, "dialogPanel");
     return panel && panel->activeInHierarchy() ? panel : nullptr;
 }
 
@@ -43,10 +44,10 @@ float widgetOpacity(const platform::Object& o, float own) {
 
 std::optional<Goal> currentGoal(platform::Device& device) {
     platform::Component* missions = findByClass(device, "QuestController");
-    if (!missions || !fieldBool(device, *missions, "hasGoal").value_or(false)) return std::nullopt;
-    auto position = fieldValue(device, *missions, "goalPosition");
+    if (!missions || !platform::readBool(*missions, "hasGoal").value_or(false)) return std::nullopt;
+    auto position = platform::readField(*missions, "goalPosition");
     if (!position || !position->is<platform::Vec3>()) return std::nullopt;
-    return Goal{position->as<platform::Vec3>(), fieldText(device, *missions, "goalCount").value_or("")};
+    return Goal{position->as<platform::Vec3>(), platform::readText(*missions, "goalCount").value_or("")};
 }
 
 void tellWorldScreen(platform::Device& device, std::string_view operation) {

@@ -254,7 +254,9 @@ int main(int argc, char** argv) {
     std::printf("relay benchmark: %d rooms x 12 bots, %d records/s per bot, %.0f s measured after %.0f s, %d bot processes\n",
                 rooms, 10, seconds, warmup, processes);
     std::fflush(stdout);
-    Result ours = run({FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms", std::to_string(rooms + 10)},
+    Result ours = run({FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms", std::to_string(rooms + 10),
+                       // every bot is on this machine: one address
+                       "--connections-per-address", "4095", "--rooms-per-address", std::to_string(rooms + 10)},
                       bots, "room", rooms, processes, warmup, seconds);
     Result bare = run({raw}, bots, "raw", rooms, processes, warmup, seconds);
     if (!ours.ok || !bare.ok) return 1;

@@ -163,7 +163,7 @@ bool runRoomBots(const Options& o, Stats& stats) {
     std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
     for (std::size_t i = 0; i < bots.size(); ++i) {
         RoomBot* b = bots[i].get();
-        ViewId view = b->client->instantiate("BotPrefab", Vec3{}, Quat::identity());
+        ViewId view = b->client->instantiate("TrexPrefab", Vec3{}, Quat::identity());  // an avatar, as players have
         int id = static_cast<int>(i);
         b->client->setStreamSource(view, [b, id] { return record(id, b->seq++); });
         b->startAt = start + spread(random);

@@ -119,6 +119,7 @@ void Fight::InflictDamage() {
                    {platform::Value(targetName), platform::Value(d.room().localPlayer().networkName),
                     platform::Value(avatarOf(object()).name()), platform::Value(ownView->viewId()), platform::Value(level)},
                    targetView->viewId(), d.log());
+    if (health) health->noteHitOn(targetView->ownerActor());
     const auto* targetModes = targetAvatar->get<MovementModes>();
     if (targetModes && targetModes->huntMode == 1) {
         if (opponentBar) {

@@ -254,6 +254,19 @@ void Fight2::DisplayHuntedMsg(std::string victimName) {
     if (chat) chat->sendMessage(kChatHuntedLine, {platform::Value(std::move(victimName))});
 }
 
+void Fight2::noteHitOn(platform::ActorNumber victim) {
+    if (victim == platform::kNoActor) return;
+    recentVictims_[victim] = device().time();
+}
+
+bool Fight2::acceptExperienceFrom(platform::ActorNumber sender) {
+    auto it = recentVictims_.find(sender);
+    if (it == recentVictims_.end()) return false;
+    const bool recent = device().time() - it->second <= kExperienceWindowSeconds;
+    recentVictims_.erase(it);  // once per death: the next share needs new hits
+    return recent;
+}
+
 void Fight2::AddXP(std::int32_t amount) {
     if (!isOwnersCopy()) return;
     // A share is never negative and never more than the largest maximum health: anything else would

@@ -4,6 +4,7 @@
 // name tag by health; the attacker's copy receives its share and shows a level-up.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "combat/dino_power.h"
@@ -24,6 +25,9 @@ inline constexpr float kHitHealthShowSeconds = 0.25f;
 inline constexpr float kDelayedHealthShowSeconds = 0.5f;
 inline constexpr float kRespawnSeconds = 1.5f;
 inline constexpr float kExperienceShownSeconds = 1.5f;
+// A share of experience is taken only from a player this avatar hit within this many seconds, and
+// only once for each of that player's deaths: no one else can raise this player's experience.
+inline constexpr float kExperienceWindowSeconds = 30.0f;
 
 class Fight2 : public platform::Behaviour<Fight2>, public AvatarHealth {
 public:
@@ -78,12 +82,20 @@ public:
     void DisplayHuntedMsg(std::string victimName);
     void AddXP(std::int32_t amount);
 
+    // The attacker's side of a hunt: a hit on another player's avatar was sent, and whether that
+    // player's share of experience, just arrived, is one this avatar has earned (it then has it).
+    void noteHitOn(platform::ActorNumber victim);
+    bool acceptExperienceFrom(platform::ActorNumber sender);
+
     // The hunt level of the breed being played on this device.
     std::int32_t currentLevel();
     bool isOwnersCopy() const;
     bool hunting() const;
 
 private:
+    // Players hit, with the device time of the last hit on each.
+    std::map<platform::ActorNumber, float> recentVictims_;
+
     platform::Sequence ShowExperience(std::int32_t amount, std::int32_t levelBefore);
     void findReferences();
     void findWidgets();

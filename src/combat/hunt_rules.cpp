@@ -1,16 +1,20 @@
 #include "combat/hunt_rules.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "world/breeds.h"
 
 namespace fw::game {
 
 namespace {
 
-const DinoFactors* findFactors(std::string_view name) {
+const Breed* findFactors(std::string_view name) {
     if (name.empty()) return nullptr;
-    for (const DinoFactors& f : kDinoFactors)
-        if (f.menuKey == name || f.avatarName == name) return &f;
-    return nullptr;
+    std::optional<BreedId> id = breedOfChooserId(name);
+    if (!id) id = breedOfObjectName(name);
+    const Breed* breed = id ? findBreed(*id) : nullptr;
+    return breed && breed->defined() ? breed : nullptr;
 }
 
 std::int32_t truncated(float v) { return static_cast<std::int32_t>(v); }
@@ -18,13 +22,13 @@ std::int32_t truncated(float v) { return static_cast<std::int32_t>(v); }
 }  // namespace
 
 float dinoAttackFactor(std::string_view name) {
-    const DinoFactors* f = findFactors(name);
-    return f ? f->attack : 1.0f;
+    const Breed* f = findFactors(name);
+    return f ? f->attackFactor : 1.0f;
 }
 
 float dinoHealthFactor(std::string_view name) {
-    const DinoFactors* f = findFactors(name);
-    return f ? f->health : 1.0f;
+    const Breed* f = findFactors(name);
+    return f ? f->healthFactor : 1.0f;
 }
 
 std::int32_t maxHealthFor(std::int32_t level, std::string_view ownAvatarName) {
@@ -41,7 +45,8 @@ bool plausibleHuntLevel(std::int32_t level) { return level >= kLowestHuntLevel &
 
 std::int32_t largestExperienceShare() {
     float top = 0;
-    for (const DinoFactors& f : kDinoFactors) top = std::max(top, f.health);
+    for (const Breed& b : allBreeds())
+        if (b.defined()) top = std::max(top, b.healthFactor);
     return truncated(2.0f * static_cast<float>(kHighestHuntLevel) + 10.0f * top);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The rules of a hunt that do not depend on any scene: each breed's attack and health factors,
-// maximum health and damage from the hunt level, the log of hits a victim keeps and how its
+// The rules of a hunt that do not depend on any scene: what each breed's attack and health factors
+// (kept in the breed table) make of maximum health and damage from the hunt level, the log of hits a victim keeps and how its
 // experience is shared out among the hunters at its death.
 
 #include <array>
@@ -13,44 +13,8 @@
 
 namespace fw::game {
 
-struct DinoFactors {
-    std::string_view menuKey;     // the main menu's model key ("Breed2Select")
-    std::string_view avatarName;  // the spawned avatar's object name ("RaptorPrefab(Clone)")
-    float attack;
-    float health;
-};
-
-// One row per defined breed, in breed order. Peers compute each other's damage from this table: every
-// value matters.
-inline constexpr std::array<DinoFactors, 25> kDinoFactors{{
-    {"Breed1Select", "DiloPrefab(Clone)", 1.0f, 1.0f},
-    {"Breed2Select", "RaptorPrefab(Clone)", 1.5f, 1.2f},
-    {"Breed3Select", "AnkyPrefab(Clone)", 2.0f, 1.25f},
-    {"Breed4Select", "StegosaurusPrefab(Clone)", 2.0f, 2.9f},
-    {"Breed5Select", "StegosaurusPrefab2(Clone)", 2.0f, 2.0f},
-    {"Breed6Select", "IguaPrefab(Clone)", 1.4f, 1.7f},
-    {"Breed7Select", "IguaPrefab2(Clone)", 1.4f, 1.7f},
-    {"Breed8Select", "ParasaurPrefab(Clone)", 1.05f, 1.5f},
-    {"Breed9Select", "SaberPrefab(Clone)", 2.0f, 1.5f},
-    {"Breed10Select", "AllosaurusPrefab(Clone)", 2.0f, 1.45f},
-    {"Breed11Select", "AllosaurusPrefab2(Clone)", 2.0f, 1.45f},
-    {"Breed12Select", "TricerPrefab(Clone)", 1.3f, 2.0f},
-    {"Breed13Select", "TricerPrefab2(Clone)", 1.3f, 2.0f},
-    {"Breed14Select", "TrexPrefab(Clone)", 2.0f, 1.8f},
-    {"Breed15Select", "TrexPrefab2(Clone)", 2.0f, 1.8f},
-    {"Breed16Select", "SpinoPrefab(Clone)", 3.0f, 2.2f},
-    {"Breed17Select", "SpinoPrefab2(Clone)", 3.0f, 2.5f},
-    {"Breed18Select", "PteroPrefab(Clone)", 1.3f, 1.3f},
-    {"Breed19Select", "PteroPrefab2(Clone)", 1.3f, 1.3f},
-    {"Breed20Select", "DiplodocusPrefab(Clone)", 2.0f, 3.0f},
-    {"Breed21Select", "AlloBigPrefab(Clone)", 2.0f, 2.0f},
-    {"Breed22Select", "AlloBigPrefab2(Clone)", 2.0f, 1.0f},
-    {"Breed23Select", "MammothPrefab(Clone)", 2.0f, 1.6f},
-    {"Breed24Select", "DiloPrefab2(Clone)", 1.0f, 1.0f},
-    {"Breed25Select", "DimoPrefab(Clone)", 1.5f, 1.5f},
-}};
-
-// Looked up by menu key or avatar object name; any other name gives 1.0.
+// The breed table's factors, looked up by menu key ("Breed2Select") or avatar object name
+// ("RaptorPrefab(Clone)"); any other name gives 1.0.
 float dinoAttackFactor(std::string_view name);
 float dinoHealthFactor(std::string_view name);
 

@@ -43,14 +43,27 @@ void RatingController::ShowRatingDialog() {
     showDialog();
 }
 
+// The rating buttons are dialog buttons that other kinds of dialog show too: pressed on another
+// dialog, they are that dialog's answer, not the player's rating. The last kind shown tells which
+// dialog a button answered (the button may have closed it already); the loading dialog has none.
+bool RatingController::answeringAnotherDialog() const {
+    if (!dialogBox) return false;
+    const std::int32_t kind = dialogBox->shownKind();
+    return kind != static_cast<std::int32_t>(DialogKind::Progress) && kind != static_cast<std::int32_t>(DialogKind::Rating);
+}
+
 void RatingController::RateNow() {
+    if (answeringAnotherDialog()) return;
     const std::string& address = device().setting(kStorePageSetting);
     if (address.empty()) device().log().error("No store page address is set.");
     else if (!device().browser().open(address)) device().log().error("Could not open the store page " + address);
     profileOf(device()).setInt(kNeverRateKey, 1);
 }
 
-void RatingController::RateNever() { profileOf(device()).setInt(kNeverRateKey, 1); }
+void RatingController::RateNever() {
+    if (answeringAnotherDialog()) return;
+    profileOf(device()).setInt(kNeverRateKey, 1);
+}
 
 void RatingController::showDialog() {
     if (!dialogBox) {

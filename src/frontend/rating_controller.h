@@ -35,6 +35,7 @@ public:
 
 private:
     void showDialog();
+    bool answeringAnotherDialog() const;
 };
 
 }  // namespace fw::game

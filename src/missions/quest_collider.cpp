@@ -1,5 +1,6 @@
 #include "missions/quest_collider.h"
 
+#include "missions/mission_givers.h"
 #include "missions/quest_controller.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::string_view kSeeVet = "See Dav Oda for Missions";
 constexpr std::string_view kSeeMainGiver = "See Zadi for Missions";
-constexpr std::string_view kMainGiverLetter = "M";
-constexpr std::string_view kVetLetter = "S";
 
 }  // namespace
 
@@ -41,18 +40,18 @@ void QuestCollider::onTriggerEnter(platform::Collider& other) {
 
     const std::string& name = object().name();
     if (name == kMainGiverObject) {
-        if (giver == kVetLetter) {
+        if (giver == kVetGiver.letter) {
             missionController->DeactivateFindImages();
-            if (dialogBox) dialogBox->show(DialogKind::Message, kMainGiver, "", std::string(kSeeVet), offerText);
+            if (dialogBox) dialogBox->show(DialogKind::Message, kMainGiver.number, "", std::string(kSeeVet), offerText);
         } else {
-            missionController->QuestDialog(kMainGiver);
+            missionController->QuestDialog(kMainGiver.number);
         }
     } else if (name == kVetObject) {
-        if (giver == kMainGiverLetter) {
+        if (giver == kMainGiver.letter) {
             missionController->DeactivateFindImages();
-            if (dialogBox) dialogBox->show(DialogKind::Message, kVetGiver, "", std::string(kSeeMainGiver), duvLine);
+            if (dialogBox) dialogBox->show(DialogKind::Message, kVetGiver.number, "", std::string(kSeeMainGiver), duvLine);
         } else {
-            missionController->QuestDialog(kVetGiver);
+            missionController->QuestDialog(kVetGiver.number);
         }
     }
 }

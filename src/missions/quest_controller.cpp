@@ -6,6 +6,7 @@
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "missions/quest_objectives.h"
 #include "profile/device_profile.h"
 
 namespace fw::game {
@@ -151,6 +152,24 @@ void QuestController::describe(platform::Operations<QuestController>& ops) {
     ops.bind("DeactivateFindImages", &QuestController::DeactivateFindImages);
     ops.bind("SkipTo", &QuestController::SkipTo);
     ops.bind("RemoveAllObjects", &QuestController::FireRemoveAllObjects);
+    ops.bind("FindObjects", &QuestController::FindObjects);
+    ops.bind("ChaseObjects", &QuestController::ChaseObjects);
+    ops.bind("ObstacleCourse", &QuestController::ObstacleCourse);
+    ops.bind("TouchObjectiveCourse", &QuestController::TouchObjectiveCourse);
+    ops.bind("CageQuest", &QuestController::CageQuest);
+    ops.bind("CoinBlitz", &QuestController::CoinBlitz);
+    ops.bind("FeedAnimal", &QuestController::FeedAnimal);
+    ops.bind("Type1_Found", &QuestController::Type1_Found);
+    ops.bind("Type2_Chased", &QuestController::Type2_Chased);
+    ops.bind("Type3_Obstacle", &QuestController::Type3_Obstacle);
+    ops.bind("Type3_Jump", &QuestController::Type3_Jump);
+    ops.bind("Type4_Touched", &QuestController::Type4_Touched);
+    ops.bind("Type5_Escaped", &QuestController::Type5_Escaped);
+    ops.bind("Type6_BlitzCoinHit", &QuestController::Type6_BlitzCoinHit);
+    ops.bind("Type6_BlitzTreasureHit", &QuestController::Type6_BlitzTreasureHit);
+    ops.bind("Type7_PressedEat", &QuestController::Type7_PressedEat);
+    ops.bind("Type7_CheckValue", &QuestController::Type7_CheckValue);
+    ops.bind("CheckQuestFailed", &QuestController::CheckQuestFailed);
 }
 
 // --- lifecycle ---------------------------------------------------------------------------------------
@@ -217,8 +236,8 @@ void QuestController::QuestDialog(std::int32_t giver) {
 void QuestController::takeDetails() {
     missionKind = parseSlot(details[QuestSlot::kind]);
     missionTitle = details[QuestSlot::title];
-    if (dialogCharacter == kVetGiver) missionText = details[QuestSlot::duvLine];
-    else if (dialogCharacter == kMainGiver) missionText = details[QuestSlot::offerText];
+    if (dialogCharacter == kVetGiver.number) missionText = details[QuestSlot::duvLine];
+    else if (dialogCharacter == kMainGiver.number) missionText = details[QuestSlot::offerText];
     paramA = parseSlot(details[QuestSlot::paramA]);
     paramB = parseSlot(details[QuestSlot::paramB]);
     paramC = parseSlot(details[QuestSlot::paramC]);
@@ -243,8 +262,7 @@ void QuestController::BeginQuest() {
     const bool known = missionKind >= 1 && missionKind <= 7;
     if (kind == QuestKind::ChaseObjects || kind == QuestKind::CoinBlitz) setZoom(kMissionZoom);
     if (kind == QuestKind::ObstacleCourse) setZoom(kTrailZoom);
-    // The set-ups live beside the controller on its object (QuestObjectives).
-    if (known) object().sendMessage(kSetUpOperations[static_cast<std::size_t>(missionKind)]);
+    if (known) call(kSetUpOperations[static_cast<std::size_t>(missionKind)]);
     if (kind == QuestKind::FindObjects) setZoom(kMissionZoom);
 
     if (kind != QuestKind::TouchObjectiveCourse) describeFor(missionTitle, kTitleSeconds);
@@ -277,7 +295,7 @@ void QuestController::RandomQuestFindKittens() {
     missionKind = static_cast<std::int32_t>(QuestKind::FindObjects);
     const std::int32_t missing = device().random().range(kFewestMissing, kMostMissing + 1);
     missionTitle = "Find " + std::to_string(missing) + " Missing Compsognathus";
-    if (dialogCharacter == kMainGiver || dialogCharacter == kVetGiver) missionText = std::string(kKittensBody);
+    if (dialogCharacter == kMainGiver.number || dialogCharacter == kVetGiver.number) missionText = std::string(kKittensBody);
     paramB = missing;
     paramA = kMissingCompsognathus;
     paramC = profile.getInt("CurrentQuest") > kNearSearchUntil ? kFarSearchArea : kNearSearchArea;
@@ -471,6 +489,70 @@ void QuestController::payCoins(std::int32_t amount) {
 
 void QuestController::showCoinsWon(std::int32_t amount) {
     callPart(levelController, "LevelController", "ShowHorseshoesWon", {Value(amount)}, "level controller");
+}
+
+
+// --- per objective kind --------------------------------------------------------------------------------
+
+QuestObjectives* QuestController::objectives() {
+    auto* o = object().get<QuestObjectives>();
+    if (!o) device().log().warning("QuestController: no objectives beside the controller, the objective is not run.");
+    return o;
+}
+
+void QuestController::FindObjects() {
+    if (QuestObjectives* o = objectives()) o->FindObjects();
+}
+void QuestController::ChaseObjects() {
+    if (QuestObjectives* o = objectives()) o->ChaseObjects();
+}
+void QuestController::ObstacleCourse() {
+    if (QuestObjectives* o = objectives()) o->ObstacleCourse();
+}
+void QuestController::TouchObjectiveCourse() {
+    if (QuestObjectives* o = objectives()) o->TouchObjectiveCourse();
+}
+void QuestController::CageQuest() {
+    if (QuestObjectives* o = objectives()) o->CageQuest();
+}
+void QuestController::CoinBlitz() {
+    if (QuestObjectives* o = objectives()) o->CoinBlitz();
+}
+void QuestController::FeedAnimal() {
+    if (QuestObjectives* o = objectives()) o->FeedAnimal();
+}
+void QuestController::Type1_Found() {
+    if (QuestObjectives* o = objectives()) o->Type1_Found();
+}
+void QuestController::Type2_Chased() {
+    if (QuestObjectives* o = objectives()) o->Type2_Chased();
+}
+void QuestController::Type3_Obstacle() {
+    if (QuestObjectives* o = objectives()) o->Type3_Obstacle();
+}
+void QuestController::Type3_Jump() {
+    if (QuestObjectives* o = objectives()) o->Type3_Jump();
+}
+void QuestController::Type4_Touched() {
+    if (QuestObjectives* o = objectives()) o->Type4_Touched();
+}
+void QuestController::Type5_Escaped() {
+    if (QuestObjectives* o = objectives()) o->Type5_Escaped();
+}
+void QuestController::Type6_BlitzCoinHit() {
+    if (QuestObjectives* o = objectives()) o->Type6_BlitzCoinHit();
+}
+void QuestController::Type6_BlitzTreasureHit() {
+    if (QuestObjectives* o = objectives()) o->Type6_BlitzTreasureHit();
+}
+void QuestController::Type7_PressedEat() {
+    if (QuestObjectives* o = objectives()) o->Type7_PressedEat();
+}
+void QuestController::Type7_CheckValue() {
+    if (QuestObjectives* o = objectives()) o->Type7_CheckValue();
+}
+void QuestController::CheckQuestFailed() {
+    if (QuestObjectives* o = objectives()) o->CheckQuestFailed();
 }
 
 }  // namespace fw::game

@@ -14,6 +14,7 @@
 #include "gamekit/dialog_box.h"
 #include "gamekit/gui_transition.h"
 #include "missions/daily_restrictions.h"
+#include "missions/mission_givers.h"
 #include "missions/quest_details.h"
 #include "missions/quest_parameters.h"
 #include "platform/engine/component.h"
@@ -30,9 +31,6 @@ namespace fw::game {
 
 // Coins a completed mission pays, story or random.
 inline constexpr std::int32_t kMissionReward = 20;
-// The giver numbers, also the dialog icons: the main giver and the vet.
-inline constexpr std::int32_t kMainGiver = 1;
-inline constexpr std::int32_t kVetGiver = 5;
 // Zoom steps of the world camera while a mission runs and after it.
 inline constexpr std::int32_t kMissionZoom = 5;
 inline constexpr std::int32_t kTrailZoom = 6;
@@ -54,6 +52,8 @@ public:
 private:
     platform::Signal<> signal_;
 };
+
+class QuestObjectives;
 
 class QuestController : public platform::Behaviour<QuestController>, public MissionLink {
 public:
@@ -167,7 +167,31 @@ public:
     // Fires the remove-all notification.
     void FireRemoveAllObjects();
 
+    // --- per objective kind: set-ups and progress reports ---------------------------------------
+    // The work is done by QuestObjectives beside the controller on its object; the controller
+    // answers for it, so that buttons, the objective scripts and the cages speak to one table.
+    void FindObjects();
+    void ChaseObjects();
+    void ObstacleCourse();
+    void TouchObjectiveCourse();
+    void CageQuest();
+    void CoinBlitz();
+    void FeedAnimal();
+    void Type1_Found();
+    void Type2_Chased();
+    void Type3_Obstacle();
+    void Type3_Jump();
+    void Type4_Touched();
+    void Type5_Escaped();
+    void Type6_BlitzCoinHit();
+    void Type6_BlitzTreasureHit();
+    void Type7_PressedEat();
+    void Type7_CheckValue();
+    void CheckQuestFailed();
+
 private:
+    // The per-kind half on this object, or null (logged).
+    QuestObjectives* objectives();
     // Takes the kind, title, parameters and captions of `details`; the text by the giver.
     void takeDetails();
     // Shows the find panel's picture of item kind `kind` (1 to 17).

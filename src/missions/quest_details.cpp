@@ -1,4 +1,5 @@
 #include "missions/quest_details.h"
+#include "missions/mission_givers.h"
 
 #include <algorithm>
 
@@ -46,7 +47,6 @@ using Captions = std::array<std::string_view, kQuestCaptionCount>;
 constexpr Captions kStoreEggsCaptions{kStoreEggsTitle, "", "", "", "0", "0"};
 
 // Every story mission is given by Dive ziz Iruro at the mission centre.
-constexpr std::string_view kMainGiver = "M";
 
 constexpr QuestKind kFind = QuestKind::FindObjects;
 constexpr QuestKind kChase = QuestKind::ChaseObjects;
@@ -222,7 +222,7 @@ QuestDetails missionDetails(std::int32_t missionNumber) {
     details[QuestSlot::paramB] = std::to_string(m.paramB);
     details[QuestSlot::paramC] = std::to_string(m.paramC);
     details[QuestSlot::paramD] = std::to_string(m.paramD);
-    details[QuestSlot::giver] = kMainGiver;
+    details[QuestSlot::giver] = kMainGiver.letter;
     details[QuestSlot::duvLine] = m.duvLine;
     details[QuestSlot::touchCourse] = std::to_string(m.touchCourse);
     details[QuestSlot::touchReward] = std::to_string(m.touchReward);

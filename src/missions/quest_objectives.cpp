@@ -62,26 +62,6 @@ std::int32_t childCountOf(const Ref<Object>& holder) {
 
 void QuestObjectives::describe(platform::Operations<QuestObjectives>& ops) {
     ops.field("missionController", &QuestObjectives::missionController);
-
-    ops.bind("FindObjects", &QuestObjectives::FindObjects);
-    ops.bind("ChaseObjects", &QuestObjectives::ChaseObjects);
-    ops.bind("ObstacleCourse", &QuestObjectives::ObstacleCourse);
-    ops.bind("TouchObjectiveCourse", &QuestObjectives::TouchObjectiveCourse);
-    ops.bind("CageQuest", &QuestObjectives::CageQuest);
-    ops.bind("CoinBlitz", &QuestObjectives::CoinBlitz);
-    ops.bind("FeedAnimal", &QuestObjectives::FeedAnimal);
-
-    ops.bind("Type1_Found", &QuestObjectives::Type1_Found);
-    ops.bind("Type2_Chased", &QuestObjectives::Type2_Chased);
-    ops.bind("Type3_Obstacle", &QuestObjectives::Type3_Obstacle);
-    ops.bind("Type3_Jump", &QuestObjectives::Type3_Jump);
-    ops.bind("Type4_Touched", &QuestObjectives::Type4_Touched);
-    ops.bind("Type5_Escaped", &QuestObjectives::Type5_Escaped);
-    ops.bind("Type6_BlitzCoinHit", &QuestObjectives::Type6_BlitzCoinHit);
-    ops.bind("Type6_BlitzTreasureHit", &QuestObjectives::Type6_BlitzTreasureHit);
-    ops.bind("Type7_PressedEat", &QuestObjectives::Type7_PressedEat);
-    ops.bind("Type7_CheckValue", &QuestObjectives::Type7_CheckValue);
-    ops.bind("CheckQuestFailed", &QuestObjectives::CheckQuestFailed);
 }
 
 void QuestObjectives::awake() {

@@ -4,7 +4,8 @@
 // objective in the world (items to find, chasers, a trail, a touch course, a cage, a coin blitz, an
 // animal to feed); it counts what the objects in the world and the mission controls report; every
 // physics step it runs the countdown, shows the touch marker near its target and fills the feeding
-// bar; and it ends a chase, a trail or a coin blitz when it fails or its time is up.
+// bar; and it ends a chase, a trail or a coin blitz when it fails or its time is up. Its operations
+// are called through the controller's table, which answers for them.
 
 #include <cstdint>
 #include <string>

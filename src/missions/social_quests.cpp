@@ -151,8 +151,7 @@ void SocialQuests::sendToAll(std::string_view call, platform::Values args) {
 
 void SocialQuests::OpenSocialList() {
     device().state<GameState>().OverlayState = Overlay::List;
-    if (transition)
-        if (auto* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(13, 3));
+    if (GUITransition* t = transition ? transition->get<GUITransition>() : nullptr) t->Trans<13, 3>();
     for (auto& o : listHidden)
         if (o) o->setActive(false);
     listOpen = true;
@@ -164,8 +163,7 @@ void SocialQuests::ExitPlayList() {
     // What the list covered comes back with the screen, or the list could be opened only once.
     for (auto& o : listHidden)
         if (o) o->setActive(true);
-    if (transition)
-        if (auto* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(3, 1));
+    if (GUITransition* t = transition ? transition->get<GUITransition>() : nullptr) t->Trans<3, 1>();
     ClearLists(true);
 }
 

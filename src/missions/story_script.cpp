@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "missions/mission_givers.h"
 #include "missions/quest_details.h"
 #include "platform/engine/device.h"
 #include "profile/device_profile.h"
@@ -10,7 +11,6 @@ namespace fw::game {
 
 namespace {
 
-constexpr std::string_view kMainGiverLetter = "M";
 constexpr std::string_view kMainGiverHeading = " - Dive ziz Iruro\n\n";
 constexpr std::string_view kVetHeading = " - Dav Oda\n\n";
 constexpr std::string_view kEntryEnd = "\n\n\n";
@@ -24,7 +24,7 @@ std::string journalText(QuestParameters* missionTable, std::int32_t currentQuest
     for (std::int32_t n = 1; n < end; ++n) {
         const QuestDetails details = missionTable ? missionTable->GetQuestDetails(n) : missionDetails(n);
         text += "Quest " + std::to_string(n);
-        if (details[QuestSlot::giver] == kMainGiverLetter) {
+        if (details[QuestSlot::giver] == kMainGiver.letter) {
             text += kMainGiverHeading;
             text += details[QuestSlot::offerText];
         } else {

@@ -113,7 +113,15 @@ bool acceptRemoteCall(const platform::RemoteCall& call, const platform::RoomClie
     if (auto ok = checkArguments(*entry, call.args); !ok) return drop(ok.error());
     SenderFacts facts;
     facts.actor = call.sender;
-    if (const platform::RoomPlayer* p = room.findPlayer(call.sender)) facts.networkName = p->networkName;
+    if (const platform::RoomPlayer* p = room.findPlayer(call.sender)) {
+        facts.networkName = p->networkName;
+        // A name speaks for one player only: were it also another's, a claim by name could be
+        // either's, so the actor numbers decide and such a call is not believed.
+        if (entry->senderNameArg != kNoArgument)
+            for (const platform::RoomPlayer& other : room.players())
+                if (other.actor != p->actor && other.networkName == p->networkName)
+                    return drop("its sender's name is also actor " + std::to_string(other.actor) + "'s");
+    }
     facts.ownerOf = [&room](platform::ViewId v) { return room.ownerOf(v); };
     facts.objectNameOf = objectNameOf;
     if (auto ok = checkSender(*entry, call.args, facts); !ok) return drop(ok.error());

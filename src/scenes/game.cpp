@@ -1,9 +1,10 @@
 #include "scenes/game.h"
 
+#include "combat/fight2.h"
 #include "net/remote_calls.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/object.h"
-#include "menu/connect_scene.h"
+#include "scenes/connect_scene.h"
 #include "scenes/avatar_templates.h"
 #include "scenes/intro_scenes.h"
 #include "social/device_word_lists.h"
@@ -33,7 +34,19 @@ void installGame(platform::Device& device) {
             if (auto* nv = d->findView(view)) return nv->object().name();
             return std::nullopt;
         };
-        return game::acceptRemoteCall(call, d->room(), objectNameOf, d->log());
+        if (!game::acceptRemoteCall(call, d->room(), objectNameOf, d->log())) return false;
+        // Experience only from a player this avatar hunted: anyone else could raise a child's
+        // level by naming its avatar.
+        if (call.name == "AddXP") {
+            auto* nv = d->findView(call.view);
+            auto* fight = nv ? nv->object().get<game::Fight2>() : nullptr;
+            if (!fight || !fight->acceptExperienceFrom(call.sender)) {
+                d->log().warning("dropped remote call 'AddXP' from actor " + std::to_string(call.sender) +
+                                 ": not a player this avatar hunted");
+                return false;
+            }
+        }
+        return true;
     });
 
     registerAvatarTemplates(device);

@@ -9,8 +9,8 @@
 
 #include "frontend/dialog_layout.h"
 #include "frontend/widget_builders.h"
-#include "scenes/onboarding.h"
-#include "scenes/quick_play.h"
+#include "intro/onboarding.h"
+#include "intro/quick_play.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
@@ -195,14 +195,14 @@ void addFlyOver(Scene& scene) {
     Object& storyPanel = scene.create("flyOverPanel");
     auto& storyMove = storyPanel.add<PanelAnimation>();
     storyMove.setOut();
-    transition->group5.emplace_back(&storyMove);
+    transition->group(game::kFlyOverStoryGroup).emplace_back(&storyMove);
     Label& story = label(scene, "storyLabel", &storyPanel, {140, 80, 1000, 120}, "", 30, kFlyOverDepth);
     story.object().add<Typewriter>();
 
     Object& skipPanel = scene.create("skipPanel");
     auto& skipMove = skipPanel.add<PanelAnimation>();
     skipMove.setOut();
-    transition->group6.emplace_back(&skipMove);
+    transition->group(game::kFlyOverSkipGroup).emplace_back(&skipMove);
 
     Object& holder = scene.create("FlyOverCamera");
     auto& fly = holder.add<game::FlyOverCamera>();

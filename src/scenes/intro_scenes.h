@@ -13,8 +13,8 @@ void buildStoryIntro(platform::Scene& scene);
 void buildRespawn(platform::Scene& scene);
 void buildRespawning(platform::Scene& scene);
 
-// Adds the first-arrival fly-over to a built "Main1": the camera rig, the story label, the skip
-// button (panel group 6) and the story panel (group 5) of the scene's panel groups. Logs an error
+// Adds the first-arrival fly-over to "Main1" (its builder calls it last): the camera rig, the story label, the skip
+// button and the story panel, each in a panel group of its own among the scene's panel groups. Logs an error
 // and adds nothing when the scene has no panel groups.
 void addFlyOver(platform::Scene& scene);
 

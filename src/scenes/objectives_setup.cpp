@@ -23,7 +23,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::string_view kObjectivesClass = "QuestObjectives";
 constexpr std::string_view kControllerClass = "QuestController";
 
 constexpr std::string_view kPickupEffect = "PickupEffect";  // 1 to 3
@@ -127,12 +126,6 @@ List numberedTemplates(const TemplateLibrary& templates, std::string_view base, 
     return list;
 }
 
-// A control the world scene bound to the mission controller now reaches the objectives instead.
-void pointAtObjectives(std::vector<Binding>& bindings, std::string_view operation) {
-    for (Binding& b : bindings)
-        if (b.operation == operation && b.component == kControllerClass) b.component = std::string(kObjectivesClass);
-}
-
 template <typename T>
 T* componentNamed(Scene& scene, std::string_view name) {
     Object* o = scene.findIncludingInactive(name);
@@ -166,13 +159,11 @@ void addObjectives(Scene& main1) {
         holder->attach(std::move(objectives));
     }
 
-    // The controls of the feeding and touch missions.
-    if (auto* feed = componentNamed<Button>(main1, "feedButton")) pointAtObjectives(feed->onClick, "Type7_PressedEat");
-    if (auto* marker = componentNamed<Button>(main1, "touchMarker")) pointAtObjectives(marker->onClick, "Type4_Touched");
+    // The feeding bar reports its value to the mission controller, which ends the feeding once full.
     if (auto* bar = componentNamed<Slider>(main1, "feedProgress")) {
         bool bound = false;
         for (const Binding& b : bar->onChange) bound = bound || b.operation == "Type7_CheckValue";
-        if (!bound) bar->onChange.push_back({holder->ref(), std::string(kObjectivesClass), "Type7_CheckValue", {}, false});
+        if (!bound) bar->onChange.push_back({holder->ref(), std::string(kControllerClass), "Type7_CheckValue", {}, false});
     }
 
     // The trails' checkpoints and jump obstacles.

@@ -12,9 +12,14 @@
 #include <memory>
 #include <string_view>
 
+#include "combat/enemy_area.h"
 #include "frontend/dialog_layout.h"
+#include "frontend/rating_controller.h"
 #include "frontend/widget_builders.h"
 #include "gamekit/gui_transition.h"
+#include "intro/onboarding.h"
+#include "missions/quest_parameters.h"
+#include "missions/story_script.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -22,8 +27,10 @@
 #include "progression/level_controller.h"
 #include "scenekit/trigger_on_presence.h"
 #include "scenes/avatar_templates.h"
+#include "scenes/cage_setup.h"
 #include "scenes/combat_setup.h"
 #include "scenes/game.h"
+#include "scenes/intro_scenes.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
 #include "scenes/social_setup.h"
@@ -35,6 +42,7 @@
 #include "world/game_controller.h"
 #include "world/game_manager.h"
 #include "world/path_finding_animal.h"
+#include "world/random_clip_players.h"
 
 namespace fw::scenes {
 
@@ -81,6 +89,12 @@ constexpr Rect kTimerRect{560, 650, 160, 44};
 constexpr Rect kFindPanelRect{300, 540, 680, 44};
 constexpr Rect kFeedProgressRect{490, 150, 300, 24};
 constexpr Rect kPopupRect{540, 420, 200, 60};
+constexpr Rect kJournalRect{240, 100, 800, 520};
+
+// The dialog box's buttons that the rating request shows.
+constexpr int kRateNowButton = 3;
+constexpr int kRateNeverButton = 4;
+constexpr int kRateLaterButton = 5;
 
 struct ActionButton {
     std::string_view name;   // also the tag the avatar finds it by
@@ -279,6 +293,8 @@ World buildIsland(Scene& scene, const Island& island) {
         animation.addClip("CageOpen", kCageOpenSeconds, WrapMode::ClampForever);
         animation.defaultClip = "CageOpen";
         animation.playAutomatically = false;
+        // Hidden until the cage controller shows the cages of the story's stage.
+        o.setActive(false);
     }
     Object& runPoints = node(scene, "runPoints", nullptr);
     const char* groups[] = {"A", "B", "C"};
@@ -342,8 +358,12 @@ World buildIsland(Scene& scene, const Island& island) {
         for (std::size_t i = 0; i < area.spots.size(); ++i) {
             Object& animal = node(scene, "WildDino" + std::to_string(i + 1), &o, area.spots[i]);
             look(animal, "wild dinosaur");
-            animal.setActive(false);
+            animal.add<Animation>();
+            auto& idle = animal.add<game::RandomIdleScript>();
+            idle.clips = {{"idle", 3.0f}, {"roar", 2.0f}, {"sniff", 2.5f}};
         }
+        // The area switches its wild dinosaurs (its children) off at once and on while players are in it.
+        o.add<game::EnemyArea>();
     }
 
     // The ferry lies moored at its west dock; the docks mark its crossing. Nothing sails it yet, so it
@@ -535,9 +555,7 @@ void buildMain1(Scene& scene) {
     control("cameraButton", {1030, 650, 110, 50}, "Camera", cameraSwitch.object(), "CameraSwitch", "CameraChange");
     control("zoomInButton", {1030, 590, 52, 50}, "+", screenObject, "GameController", "ZoomIn");
     control("zoomOutButton", {1088, 590, 52, 50}, "-", screenObject, "GameController", "ZoomOut");
-    control("quitMissionButton", {1150, 530, 110, 50}, "End", questController, "QuestController", "ForceEndQuest")
-        .object()
-        .setActive(false);
+    control("rateButton", {1030, 530, 110, 50}, "Rate", screenObject, "RatingController", "ShowRatingDialog");
 
     // Debug widgets and the overlay of the key "q".
     for (std::size_t i = 0; i < std::size(kDebugTexts); ++i) {
@@ -586,6 +604,9 @@ void buildMain1(Scene& scene) {
 
     // The mission display the mission controller drives.
     Object& missionHud = node(scene, "missionHud", &hud);
+    // The quit-mission button belongs to the mission display, so it is on screen while a mission runs.
+    button(scene, "quitMissionButton", &missionHud, {1150, 530, 110, 50}, "End")
+        .bind(questController.ref(), "QuestController", "ForceEndQuest");
     label(scene, "timerLabel", &missionHud, kTimerRect, "", 32).setEnabled(false);
     image(scene, "timerSprite", &missionHud, {kTimerRect.x - 48, kTimerRect.y, 44, 44}, "clock").setEnabled(false);
     missionHud.setActive(false);
@@ -600,9 +621,9 @@ void buildMain1(Scene& scene) {
         image(scene, "FoodPicture" + std::to_string(k), &foodPictures, {1040, 230, 60, 60}, "food " + std::to_string(k))
             .object()
             .setActive(false);
-    Object& feedBar = scene.create("feedProgress", &hud);
+    // The feeding bar comes and goes with the feed button, which the feeding mission brings to its cage.
+    Object& feedBar = scene.create("feedProgress", &feed.object());
     addWidget<Slider>(feedBar, kFeedProgressRect, kHudDepth).color = Color::green();
-    feedBar.setActive(false);
     Object& touchMarker = scene.create("touchMarker", &uiRoot);
     addWidget<Button>(touchMarker, {0, 0, 120, 120}, kFloatingDepth);
     touchMarker.add<FollowTarget>();
@@ -652,6 +673,24 @@ void buildMain1(Scene& scene) {
     stay.bind(transitions.ref(), "GUITransition", "In1");
     quitPanel.setOut();
 
+    // The journal: its button fills the story so far into the panel that opens.
+    Object& journal = node(scene, "journalPanel", &uiRoot);
+    addWidget<Image>(journal, kJournalRect, kOverlayDepth).sprite = "journal";
+    auto& journalMove = journal.add<PanelAnimation>();
+    journalMove.setOut();
+    auto& journalLabel = label(scene, "journalLabel", &journal, {kJournalRect.x + 20, kJournalRect.y + 60,
+                                                                 kJournalRect.width - 40, kJournalRect.height - 80},
+                               "", 20, kOverlayDepth + 1, TextAlignment::Left);
+    auto& story = journal.add<game::StoryScript>();
+    story.journalLabel = Ref<Label>(&journalLabel);
+    Button& closeJournal = button(scene, "closeJournalButton", &journal,
+                                  {kJournalRect.x + kJournalRect.width - 130, kJournalRect.y + 10, 110, 44}, "Close",
+                                  kOverlayDepth + 1);
+    closeJournal.bind(journal.ref(), "PanelAnimation", "PlayOut");
+    Button& journalButton = button(scene, "journalButton", &hud, {1030, 470, 110, 50}, "Journal");
+    journalButton.bind(journal.ref(), "StoryScript", "InitScript");
+    journalButton.bind(journal.ref(), "PanelAnimation", "PlayIn");
+
     // --- the dialog box, also tagged "GameController" (after the world screen, which is found first) ---
     game::DialogLayout dialog = game::buildDialogBox(scene);
     dialog.root->setTag("GameController");
@@ -682,6 +721,16 @@ void buildMain1(Scene& scene) {
     levels->successSound = &sound(scene, "unlockSuccessSound", &screenObject, "unlock jingle", 3.0f);
     levels->music = &musicLoop;
     screenObject.attach(std::move(levels));
+
+    // The rating prompt counts world starts; its dialog's buttons rate now, never, or later.
+    auto& rating = screenObject.add<game::RatingController>();
+    rating.dialogBox = Ref<game::DialogBox>(dialog.box);
+    dialog.setCaption(kRateNowButton, "Rate Now");
+    dialog.button(kRateNowButton).bind(screenObject.ref(), "RatingController", "RateNow");
+    dialog.button(kRateNowButton).bind(box, "DialogBox", "DialogHide");
+    dialog.setCaption(kRateNeverButton, "Never");
+    dialog.button(kRateNeverButton).bind(screenObject.ref(), "RatingController", "RateNever");
+    dialog.setCaption(kRateLaterButton, "Later");
 
     // --- wiring ---
     screen.eatSound = &sound(scene, "eatSound", &screenObject, "munch", 1.0f);
@@ -726,6 +775,12 @@ void buildMain1(Scene& scene) {
     addCombat(scene);
     // Playing together: chat, the player list and friends, missions with a friend.
     addSocial(scene, SocialWiring{&managerObject, &hud, &uiRoot, &transitions, &questController, &screenObject, &dialog});
+    story.missionTable = Ref<game::QuestParameters>(questController.get<game::QuestParameters>());
+    // The rescue cages, then the introduction that shows them to a newcomer.
+    addCages(scene);
+    addFlyOver(scene);
+    // Only a newcomer on the first pass is told how to walk.
+    screenObject.add<game::FirstPass>().firstPassHints = {hint.object().ref()};
 }
 
 }  // namespace fw::scenes

@@ -557,15 +557,12 @@ void PlayerList::UpdateIDReturn(std::string name, std::int32_t actor) {
         if (!row[0].empty() && row[0] == name) row[1] = std::to_string(actor);
 }
 
-void PlayerList::transit(int from, int to) {
-    if (!transition) return;
-    if (platform::Component* t = transition->getByClass("GUITransition")) t->call(GUITransition::transitionName(from, to));
-}
+GUITransition* PlayerList::panels() const { return transition ? transition->get<GUITransition>() : nullptr; }
 
 void PlayerList::OpenPlayList() {
     if (notificationPanel) notificationPanel->setOut();
     device().state<GameState>().OverlayState = Overlay::List;
-    transit(13, 2);
+    if (GUITransition* t = panels()) t->Trans<13, 2>();
     if (listButtonGroup) listButtonGroup->setActive(false);
     listOpen = true;
     RefreshPlayerList();
@@ -576,14 +573,14 @@ void PlayerList::ExitPlayList() {
     device().state<GameState>().OverlayState = Overlay::None;
     RefreshPlayerList();
     if (listButtonGroup) listButtonGroup->setActive(true);
-    transit(2, 1);
+    if (GUITransition* t = panels()) t->Trans<2, 1>();
     ClearLists(true);
 }
 
 void PlayerList::ViewBio() {
     if (notificationPanel) notificationPanel->setOut();
     ClearLists(true);
-    transit(2, 5);
+    if (GUITransition* t = panels()) t->Trans<2, 5>();
     if (bioLabel) bioLabel->text = std::string(kPleaseWait);
     invoke("ShowBio", kBioDelay);
 }
@@ -597,7 +594,7 @@ void PlayerList::ShowBio() {
 }
 
 void PlayerList::BackToPlayList() {
-    transit(5, 2);
+    if (GUITransition* t = panels()) t->Trans<5, 2>();
     if (notificationPanel) notificationPanel->setOut();
     device().state<GameState>().OverlayState = Overlay::List;
     if (listButtonGroup) listButtonGroup->setActive(false);

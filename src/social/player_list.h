@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamekit/gui_transition.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/media.h"
@@ -137,7 +138,7 @@ private:
     platform::Object* addEntry(const platform::Ref<platform::Object>& entryTemplate,
                                const platform::Ref<platform::Object>& grid, const std::string& name,
                                const std::string& level);
-    void transit(int from, int to);
+    GUITransition* panels() const;
 
     platform::ConnectionList connections_;
 };

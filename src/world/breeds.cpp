@@ -29,39 +29,40 @@ constexpr Currency kGems = Currency::Gems;
 constexpr std::int32_t kNoMissionUnlock = 0;
 
 constexpr Breed reserved(BreedId id, std::int32_t price) {
-    return Breed{id, {}, {}, kGround, kStanding, price, kGems, kNoMissionUnlock, false, false, {}};
+    return Breed{id, {}, {}, kGround, kStanding, price, kGems, kNoMissionUnlock, false, false, {}, 1.0f, 1.0f};
 }
 
 // Columns: number, object name, caption, flies, attacks while moving, price, currency, first
 // "CurrentQuest" that unlocks it (0: missions never do; "after mission 5" is 6), always unlocked,
-// unlocked by the social-media link, clip speeds.
+// unlocked by the social-media link, clip speeds, attack factor, health factor. Peers compute each
+// other's damage and maximum health from the two factors: every value matters.
 // Breed 24's caption follows its avatar (the second Dilo) and the unlock message, "Grey Dilo".
 constexpr std::array<Breed, kLastBreed> kBreeds{{
-    {1, "DiloPrefab(Clone)", "Dilophosaurus", kGround, kMoving, 100, kCoins, 0, true, false, kDiloClips},
-    {2, "RaptorPrefab(Clone)", "Velociraptor", kGround, kMoving, 800, kGems, 0, false, false, kRaptorClips},
-    {3, "AnkyPrefab(Clone)", "Ankylosaurus", kGround, kStanding, 500, kCoins, 54, false, false, kAnkyClips},
-    {4, "StegosaurusPrefab(Clone)", "Stegosaurus Brown", kGround, kStanding, 700, kCoins, 0, false, false, {}},
-    {5, "StegosaurusPrefab2(Clone)", "Stegosaurus Blue", kGround, kStanding, 550, kCoins, 0, false, false, {}},
-    {6, "IguaPrefab(Clone)", "Red Iguanodon", kGround, kStanding, 600, kCoins, 30, false, false, kIguaClips},
-    {7, "IguaPrefab2(Clone)", "Green Iguanodon", kGround, kStanding, 650, kCoins, 38, false, false, kIguaClips},
-    {8, "ParasaurPrefab(Clone)", "Parsaur", kGround, kMoving, 850, kCoins, 6, false, false, kParasaurClips},
-    {9, "SaberPrefab(Clone)", "Saber Tooth Tiger", kGround, kStanding, 900, kGems, 0, false, false, {}},
-    {10, "AllosaurusPrefab(Clone)", "Red Allosaurus", kGround, kStanding, 600, kGems, 59, false, false, {}},
-    {11, "AllosaurusPrefab2(Clone)", "Green Allosaurus", kGround, kStanding, 600, kGems, 0, false, false, {}},
-    {12, "TricerPrefab(Clone)", "Red Triceratops", kGround, kMoving, 1000, kCoins, 18, false, false, kTricerClips},
-    {13, "TricerPrefab2(Clone)", "Green Triceratops", kGround, kMoving, 1100, kCoins, 51, false, false, kTricerClips},
-    {14, "TrexPrefab(Clone)", "T-Rex", kGround, kMoving, 950, kGems, 0, false, false, kTrexClips},
-    {15, "TrexPrefab2(Clone)", "Green T-Rex", kGround, kMoving, 800, kGems, 0, false, false, kTrexClips},
-    {16, "SpinoPrefab(Clone)", "Spinosaur", kGround, kStanding, 1000, kGems, 0, false, false, {}},
-    {17, "SpinoPrefab2(Clone)", "Red Spinosaur", kGround, kStanding, 1100, kGems, 0, false, false, {}},
-    {18, "PteroPrefab(Clone)", "Pterosaur", kFlies, kMoving, 1400, kGems, 0, false, false, kPteroClips},
-    {19, "PteroPrefab2(Clone)", "Green Pterosaur", kFlies, kMoving, 1400, kGems, 0, false, false, kPteroClips},
-    {20, "DiplodocusPrefab(Clone)", "Diplodocus", kGround, kStanding, 600, kGems, 0, false, false, kDiplodocusClips},
-    {21, "AlloBigPrefab(Clone)", "Alioramus", kGround, kStanding, 600, kGems, 0, false, false, kAlioramusClips},
-    {22, "AlloBigPrefab2(Clone)", "Dark Alioramus", kGround, kStanding, 650, kGems, 0, false, false, kAlioramusClips},
-    {23, "MammothPrefab(Clone)", "Mammoth", kGround, kStanding, 1200, kGems, 0, false, false, {}},
-    {24, "DiloPrefab2(Clone)", "Grey Dilo", kGround, kMoving, 350, kGems, 12, false, true, kDiloClips},
-    {25, "DimoPrefab(Clone)", "Dimorphodon", kFlies, kMoving, 1800, kGems, 0, false, false, kDimoClips},
+    {1, "DiloPrefab(Clone)", "Dilophosaurus", kGround, kMoving, 100, kCoins, 0, true, false, kDiloClips, 1.0f, 1.0f},
+    {2, "RaptorPrefab(Clone)", "Velociraptor", kGround, kMoving, 800, kGems, 0, false, false, kRaptorClips, 1.5f, 1.2f},
+    {3, "AnkyPrefab(Clone)", "Ankylosaurus", kGround, kStanding, 500, kCoins, 54, false, false, kAnkyClips, 2.0f, 1.25f},
+    {4, "StegosaurusPrefab(Clone)", "Stegosaurus Brown", kGround, kStanding, 700, kCoins, 0, false, false, {}, 2.0f, 2.9f},
+    {5, "StegosaurusPrefab2(Clone)", "Stegosaurus Blue", kGround, kStanding, 550, kCoins, 0, false, false, {}, 2.0f, 2.0f},
+    {6, "IguaPrefab(Clone)", "Red Iguanodon", kGround, kStanding, 600, kCoins, 30, false, false, kIguaClips, 1.4f, 1.7f},
+    {7, "IguaPrefab2(Clone)", "Green Iguanodon", kGround, kStanding, 650, kCoins, 38, false, false, kIguaClips, 1.4f, 1.7f},
+    {8, "ParasaurPrefab(Clone)", "Parsaur", kGround, kMoving, 850, kCoins, 6, false, false, kParasaurClips, 1.05f, 1.5f},
+    {9, "SaberPrefab(Clone)", "Saber Tooth Tiger", kGround, kStanding, 900, kGems, 0, false, false, {}, 2.0f, 1.5f},
+    {10, "AllosaurusPrefab(Clone)", "Red Allosaurus", kGround, kStanding, 600, kGems, 59, false, false, {}, 2.0f, 1.45f},
+    {11, "AllosaurusPrefab2(Clone)", "Green Allosaurus", kGround, kStanding, 600, kGems, 0, false, false, {}, 2.0f, 1.45f},
+    {12, "TricerPrefab(Clone)", "Red Triceratops", kGround, kMoving, 1000, kCoins, 18, false, false, kTricerClips, 1.3f, 2.0f},
+    {13, "TricerPrefab2(Clone)", "Green Triceratops", kGround, kMoving, 1100, kCoins, 51, false, false, kTricerClips, 1.3f, 2.0f},
+    {14, "TrexPrefab(Clone)", "T-Rex", kGround, kMoving, 950, kGems, 0, false, false, kTrexClips, 2.0f, 1.8f},
+    {15, "TrexPrefab2(Clone)", "Green T-Rex", kGround, kMoving, 800, kGems, 0, false, false, kTrexClips, 2.0f, 1.8f},
+    {16, "SpinoPrefab(Clone)", "Spinosaur", kGround, kStanding, 1000, kGems, 0, false, false, {}, 3.0f, 2.2f},
+    {17, "SpinoPrefab2(Clone)", "Red Spinosaur", kGround, kStanding, 1100, kGems, 0, false, false, {}, 3.0f, 2.5f},
+    {18, "PteroPrefab(Clone)", "Pterosaur", kFlies, kMoving, 1400, kGems, 0, false, false, kPteroClips, 1.3f, 1.3f},
+    {19, "PteroPrefab2(Clone)", "Green Pterosaur", kFlies, kMoving, 1400, kGems, 0, false, false, kPteroClips, 1.3f, 1.3f},
+    {20, "DiplodocusPrefab(Clone)", "Diplodocus", kGround, kStanding, 600, kGems, 0, false, false, kDiplodocusClips, 2.0f, 3.0f},
+    {21, "AlloBigPrefab(Clone)", "Alioramus", kGround, kStanding, 600, kGems, 0, false, false, kAlioramusClips, 2.0f, 2.0f},
+    {22, "AlloBigPrefab2(Clone)", "Dark Alioramus", kGround, kStanding, 650, kGems, 0, false, false, kAlioramusClips, 2.0f, 1.0f},
+    {23, "MammothPrefab(Clone)", "Mammoth", kGround, kStanding, 1200, kGems, 0, false, false, {}, 2.0f, 1.6f},
+    {24, "DiloPrefab2(Clone)", "Grey Dilo", kGround, kMoving, 350, kGems, 12, false, true, kDiloClips, 1.0f, 1.0f},
+    {25, "DimoPrefab(Clone)", "Dimorphodon", kFlies, kMoving, 1800, kGems, 0, false, false, kDimoClips, 1.5f, 1.5f},
     reserved(26, 450),
     reserved(27, 550),
     reserved(28, 400),

@@ -1,6 +1,7 @@
 #pragma once
 // The breed catalogue: every animal the player can be, by breed number, with the names peers use to
-// recognise it, its chooser caption, abilities, clip speeds, price and how missions unlock it.
+// recognise it, its chooser caption, abilities, clip speeds, price, how missions unlock it and its
+// factors in a hunt.
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,9 @@ struct Breed {
     // Following the game's social-media link from the menu also unlocks it.
     bool unlockedBySocialLink;
     std::span<const ClipSpeed> clipSpeeds;
+    // In a hunt: how hard it hits and how much health it has (see combat's hunt rules).
+    float attackFactor;
+    float healthFactor;
 
     bool defined() const { return !objectName.empty(); }
     // The template the world spawns: the object name without the clone suffix ("TrexPrefab").

@@ -6,7 +6,7 @@
 
 #include "combat/fight2.h"
 #include "gamekit/dialog_box.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "progression/xp_and_level_bank.h"
@@ -166,6 +166,27 @@ TEST(Fight, KickWhileNotHuntingSwitchesHuntingOnInstead) {
     EXPECT_EQ(w.modes().huntMode, 1);
     EXPECT_EQ(profileOf(*w.device).getInt("Hunt"), 1);
     EXPECT_EQ(w.screen().said("Go Hunting."), 1);
+}
+
+}  // namespace
+}  // namespace fw::game
+
+namespace fw::game {
+namespace {
+
+TEST(Fight2, ExperienceIsEarnedOnlyFromAPlayerHitWithinThirtySecondsOncePerDeath) {
+    HuntWorld w;
+    Fight2& f = w.health();
+    EXPECT_FALSE(f.acceptExperienceFrom(2)) << "never hit";
+    f.noteHitOn(2);
+    f.noteHitOn(3);
+    EXPECT_TRUE(f.acceptExperienceFrom(2));
+    EXPECT_FALSE(f.acceptExperienceFrom(2)) << "the same death paid twice";
+    w.seconds(kExperienceWindowSeconds + 1);
+    EXPECT_FALSE(f.acceptExperienceFrom(3)) << "hit too long ago";
+    f.noteHitOn(2);
+    w.seconds(kExperienceWindowSeconds - 1);
+    EXPECT_TRUE(f.acceptExperienceFrom(2)) << "hit again for the next death";
 }
 
 }  // namespace

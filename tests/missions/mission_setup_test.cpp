@@ -10,6 +10,7 @@
 #include "platform/engine/physics_system.h"
 #include "profile/device_profile.h"
 #include "scenes/game.h"
+#include "support/offline_world.h"
 
 namespace fw::scenes {
 namespace {
@@ -17,25 +18,11 @@ namespace {
 using platform::Device;
 using platform::Object;
 
-void frames(Device& d, int n) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
+using platform::testing::frames;
 
 // The world played offline from a fresh profile, with the missions added to it.
 std::unique_ptr<Device> offlineWorld() {
-    auto d = std::make_unique<Device>();
-    installGame(*d);
-    if (!d->catalog().indexOf("Connect")) d->catalog().add("Connect", [](platform::Scene&) {});
-    game::Profile profile = game::profileOf(*d);
-    profile.setInt("HorseBreed", 1);
-    profile.setInt("CurrentQuest", 1);
-    profile.setInt("MaxQuests", game::kStoryMissionCount);
-    d->state<game::GameState>().OfflinePlay = true;
-    d->loadScene("Main1");
-    // Until the world's builder adds them itself.
-    if (!d->activeScene()->findComponent<game::QuestController>()) addMissionController(*d->activeScene());
-    frames(*d, 2);
-    return d;
+    return testing::offlineWorld(1, [](game::Profile& profile) { profile.setInt("MaxQuests", game::kStoryMissionCount); });
 }
 
 TEST(MissionSetup, WiresTheControllerAndBothGiversInTheWorld) {
@@ -81,7 +68,7 @@ TEST(MissionSetup, WalkingIntoTheMainGiverOffersTheFirstMission) {
     EXPECT_TRUE(box->isOpen());
     EXPECT_EQ(box->shownTitle(), "Mission 1");
     EXPECT_EQ(box->shownSubtitle(), "Gather Food (2x Ancient Coconut)");
-    EXPECT_EQ(box->shownIcon(), game::kMainGiver);
+    EXPECT_EQ(box->shownIcon(), game::kMainGiver.number);
 
     // Starting it takes the mission display in and closes the givers.
     auto* controller = scene.findComponent<game::QuestController>();

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuestController, TheOfferShowsTheItemPictureOfAFindMission) {
     auto w = missionCentre();
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     EXPECT_TRUE(pictureShown(w, 8));
     EXPECT_FALSE(pictureShown(w, 1));
     EXPECT_EQ(w.controller->paramB, 2);
@@ -257,7 +257,7 @@ TEST(QuestController, TheOfferShowsTheItemPictureOfAFindMission) {
 
 TEST(QuestController, TheVetOffersWithHerLineWhenShegivesTheMission) {
     auto w = missionCentre({.currentQuest = 18});
-    w.controller->QuestDialog(kVetGiver);
+    w.controller->QuestDialog(kVetGiver.number);
     expectDialog(*w.dialog, 1, 5, "Mission 18", "Find 10x Dino Eggs", kVetLine4);
 }
 
@@ -293,7 +293,7 @@ TEST(QuestController, BeginQuestStartsTheOfferedMission) {
 
 TEST(QuestController, AStorySuccessPaysAdvancesAndCounts) {
     auto w = missionCentre();
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
 
@@ -320,7 +320,7 @@ TEST(QuestController, AStorySuccessPaysAdvancesAndCounts) {
 
 TEST(QuestController, NoHintToGoBackAfterTheFourthMission) {
     auto w = missionCentre({.currentQuest = 4});
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
     w.device->advanceSeconds(5);
@@ -330,7 +330,7 @@ TEST(QuestController, NoHintToGoBackAfterTheFourthMission) {
 
 TEST(QuestController, WithoutAWalletNoCoinsArePaidAndTheLogSaysSo) {
     auto w = missionCentre({.withWallet = false});
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
     EXPECT_TRUE(w.device->log().contains("no wallet in the scene"));
@@ -340,7 +340,7 @@ TEST(QuestController, WithoutAWalletNoCoinsArePaidAndTheLogSaysSo) {
 
 TEST(QuestController, ARandomSuccessPaysWithoutMovingTheStory) {
     auto w = missionCentre({.currentQuest = 5});
-    w.controller->dialogCharacter = kMainGiver;
+    w.controller->dialogCharacter = kMainGiver.number;
     w.controller->RandomQuestFindKittens();
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
@@ -361,7 +361,7 @@ TEST(QuestController, ForceEndQuestAbandonsOnlyARunningMission) {
     w.controller->ForceEndQuest();
     EXPECT_EQ(w.description(), "");
 
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     w.controller->BeginQuest();
     w.controller->ForceEndQuest();
     EXPECT_EQ(w.description(), "Quest Ended");
@@ -376,14 +376,14 @@ TEST(QuestController, ForceEndQuestAbandonsOnlyARunningMission) {
 
 TEST(QuestController, RandomMissionsAlternateBelowMissionThirty) {
     auto w = missionCentre({.currentQuest = 10});
-    w.controller->dialogCharacter = kVetGiver;
+    w.controller->dialogCharacter = kVetGiver.number;
 
     w.controller->RandomQuest();
     w.device->advanceSeconds(0.4);
     EXPECT_FALSE(w.dialog->isOpen());
     w.device->advanceSeconds(0.2);
     EXPECT_EQ(w.dialog->shownTitle(), "");
-    EXPECT_EQ(w.dialog->shownIcon(), kVetGiver);
+    EXPECT_EQ(w.dialog->shownIcon(), kVetGiver.number);
     EXPECT_TRUE(w.dialog->shownSubtitle().starts_with("Find ")) << w.dialog->shownSubtitle();
     EXPECT_TRUE(w.dialog->shownSubtitle().ends_with(" Missing Compsognathus"));
     EXPECT_EQ(w.dialog->shownBody(),
@@ -410,7 +410,7 @@ TEST(QuestController, ReplaysNeverPickRescuesBlitzesFeedingOrTheLastTwoMissions)
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         auto w = missionCentre({.currentQuest = 30});
         w.device->random().reseed(seed);
-        w.controller->dialogCharacter = kMainGiver;
+        w.controller->dialogCharacter = kMainGiver.number;
         w.controller->RandomQuestDelay();
         const std::int32_t replayed = w.controller->currentMission;
         SCOPED_TRACE(replayed);
@@ -443,14 +443,14 @@ TEST(DailyRestrictions, TwoSuccessesOnOneDayCountTwoAndTheNextDaysOfferResets) {
     auto w = missionCentre();
     EXPECT_EQ(w.profile().getText("LastDatePassed"), "2027-01-04 00:00:00");
     for (int i = 0; i < 2; ++i) {
-        w.controller->QuestDialog(kMainGiver);
+        w.controller->QuestDialog(kMainGiver.number);
         w.controller->BeginQuest();
         w.controller->QuestCompleted();
     }
     EXPECT_EQ(w.profile().getInt("QuestsToday"), 2);
 
     w.clock->advance(hours(24));
-    w.controller->QuestDialog(kMainGiver);
+    w.controller->QuestDialog(kMainGiver.number);
     EXPECT_EQ(w.profile().getInt("QuestsToday"), 0);
     EXPECT_EQ(w.profile().getText("LastDatePassed"), "2027-01-04 00:00:00");
     w.controller->BeginQuest();

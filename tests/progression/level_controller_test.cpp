@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_frames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -10,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gamekit/dialog_box.h"
 #include "frontend/dialog_layout.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/scene.h"
@@ -27,10 +29,8 @@ using platform::Object;
 using platform::Ref;
 using platform::Scene;
 
-void frames(platform::Device& d, int n = 1) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
-void waitSeconds(platform::Device& d, float s) { frames(d, static_cast<int>(s / 0.02f + 0.5f)); }
+using platform::testing::frames;
+using platform::testing::waitSeconds;
 
 platform::PanelAnimation& panelOn(Scene& scene, const std::string& name) {
     auto& panel = scene.create(name, nullptr).add<platform::PanelAnimation>();

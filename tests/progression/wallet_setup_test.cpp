@@ -14,6 +14,7 @@
 #include "progression/buy_horseshoes.h"
 #include "progression/horse_shoe_controller.h"
 #include "scenes/game.h"
+#include "support/offline_world.h"
 
 namespace fw::scenes {
 namespace {
@@ -21,24 +22,11 @@ namespace {
 using platform::Device;
 using platform::Object;
 
-void frames(Device& d, int n) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
+using platform::testing::frames;
 
+// The world offline with seven coins in the wallet.
 std::unique_ptr<Device> offlineWorld() {
-    auto d = std::make_unique<Device>();
-    installGame(*d);
-    if (!d->catalog().indexOf("Connect")) d->catalog().add("Connect", [](platform::Scene&) {});
-    game::Profile profile = game::profileOf(*d);
-    profile.setInt("HorseBreed", 1);
-    profile.setInt("CurrentQuest", 1);
-    profile.setInt("hShoes", 7);
-    d->state<game::GameState>().OfflinePlay = true;
-    d->loadScene("Main1");
-    // Until the world's builder adds it itself.
-    if (!d->activeScene()->findComponent<game::HorseShoeController>()) addWallet(*d->activeScene());
-    frames(*d, 10);
-    return d;
+    return testing::offlineWorld(1, [](game::Profile& profile) { profile.setInt("hShoes", 7); }, 10);
 }
 
 std::string labelText(platform::Scene& scene, std::string_view name) {
@@ -65,7 +53,7 @@ TEST(WalletSetup, ACompletedMissionPays20CoinsIntoTheDisplay) {
     auto d = offlineWorld();
     platform::Scene& scene = *d->activeScene();
     auto* missions = scene.findComponent<game::QuestController>();
-    missions->QuestDialog(game::kMainGiver);
+    missions->QuestDialog(game::kMainGiver.number);
     missions->BeginQuest();
     frames(*d, 5);
     missions->QuestCompleted();

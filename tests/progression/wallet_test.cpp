@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/device_frames.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -37,10 +39,8 @@ using ::testing::IsEmpty;
 
 constexpr std::chrono::hours kDay{24};
 
-void frames(platform::Device& d, int n = 1) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
-void waitSeconds(platform::Device& d, float s) { frames(d, static_cast<int>(s / 0.02f + 0.5f)); }
+using platform::testing::frames;
+using platform::testing::waitSeconds;
 
 platform::Label& labelOn(Scene& scene, const std::string& name, Object* parent) {
     return scene.create(name, parent).add<platform::Label>();

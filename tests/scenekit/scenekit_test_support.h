@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "scenekit/signal_sender.h"
 
 namespace fw::game::testing {

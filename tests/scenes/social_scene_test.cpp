@@ -131,6 +131,30 @@ TEST_F(SocialCalls, APartnerEntryClickedSwitchesTheConversationToThatFriend) {
     EXPECT_TRUE(chat.publicMode);
 }
 
+TEST_F(SocialCalls, WhileTheListIsOpenThePartnerListHasNoFriendsAndNoMarkerLights) {
+    on<game::PlayerList>(rex()).AddFriendSelected(kAnn);
+    step(3);
+    on<game::PlayerList>(ann()).FriendRequestAccepted(kRex);
+    step(3);
+    auto& chat = on<game::Chat>(rex());
+    ASSERT_EQ(chat.partnerList->childCount(), 2u);
+    on<game::PlayerList>(rex()).OpenPlayList();
+    step(3);
+    EXPECT_EQ(chat.partnerList->childCount(), 1u);  // "EVERYONE" only
+    send(ann(), "SendChatMessagePrivate", {Value("look"), Value(kAnn), Value(kRex)}, game::kWorldManagerView,
+         rex().room().localPlayer().actor);
+    EXPECT_EQ(linesFrom(rex(), kAnn), std::vector<std::string>{"Ann: look"});
+
+    on<game::PlayerList>(rex()).ExitPlayList();
+    step(3);
+    ASSERT_EQ(chat.partnerList->childCount(), 2u);
+    EXPECT_FALSE(chat.partnerList->child(1)->child(2)->activeSelf());
+    // With nothing open the next line lights Ann's marker.
+    send(ann(), "SendChatMessagePrivate", {Value("here"), Value(kAnn), Value(kRex)}, game::kWorldManagerView,
+         rex().room().localPlayer().actor);
+    EXPECT_TRUE(chat.partnerList->child(1)->child(2)->activeSelf());
+}
+
 TEST_F(SocialCalls, APrivateLineForSomeoneElseIsIgnoredByTheOneItReaches) {
     send(ann(), "SendChatMessagePrivate", {Value("psst"), Value(kAnn), Value(kKim)}, game::kWorldManagerView,
          rex().room().localPlayer().actor);

@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "combat/fight2.h"
 #include "gamekit/game_state.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ui.h"
 #include "platform/room/local_room_server.h"
 #include "profile/device_profile.h"
+#include "progression/breed_experience.h"
 #include "scenes/game.h"
+#include "support/offline_world.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
 
@@ -22,17 +25,8 @@ using platform::Object;
 using platform::Scene;
 using platform::Vec3;
 
-void frames(Device& d, int n) {
-    for (int i = 0; i < n; ++i) d.advance(platform::kFixedStepMicros);
-}
-
-std::unique_ptr<Device> gameDevice(platform::DeviceParts parts = {}) {
-    auto d = std::make_unique<Device>(std::move(parts));
-    installGame(*d);
-    // The menu the world returns to, when the catalogue does not have it yet.
-    if (!d->catalog().indexOf("Connect")) d->catalog().add("Connect", [](Scene&) {});
-    return d;
-}
+using platform::testing::frames;
+using testing::gameDevice;
 
 void enterOffline(Device& d, game::BreedId breed, bool firstPass = false) {
     game::Profile profile = game::profileOf(d);
@@ -203,6 +197,62 @@ TEST(WorldScene, OnlineSpawnGoesThroughTheRoomAndPeersGetACopy) {
         EXPECT_NE(manager->localViewId, 0);
         EXPECT_EQ(manager->localAvatar->get<platform::NetworkView>()->viewId(), manager->localViewId);
     }
+}
+
+// Experience arrives only from a player this avatar hunted: a share sent by anyone else, aimed at
+// the avatar's view, is dropped before the avatar sees it; after a hit on that player it counts, once.
+TEST(WorldScene, ExperienceIsTakenOnlyFromAHuntedPlayerOncePerDeath) {
+    platform::LocalRoomServer server;
+    auto makeDevice = [&](std::string name) {
+        platform::DeviceParts parts;
+        parts.name = name;
+        parts.room = std::make_unique<platform::LocalRoomClient>(server);
+        return gameDevice(std::move(parts));
+    };
+    auto a = makeDevice("A");
+    auto b = makeDevice("B");
+    std::int64_t now = 0;
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            now += platform::kFixedStepMicros;
+            server.advanceTo(now);
+            a->advance(platform::kFixedStepMicros);
+            b->advance(platform::kFixedStepMicros);
+        }
+    };
+    for (Device* d : {a.get(), b.get()}) {
+        game::profileOf(*d).setInt("HorseBreed", 1);
+        d->room().connect("v1.0", d == a.get() ? "000000000001Ann" : "000000000002Rex");
+    }
+    step(5);
+    a->room().createRoom("Test DINO", {});
+    step(5);
+    b->room().joinRoom("Test DINO");
+    step(5);
+    for (Device* d : {a.get(), b.get()}) {
+        d->room().setDeliveryPaused(true);
+        d->loadScene("Main1");
+    }
+    step(10);
+    auto* manager = a->activeScene()->findComponent<game::GameManager>();
+    ASSERT_NE(manager->localViewId, 0);
+    auto* fight = manager->localAvatar->get<game::Fight2>();
+    ASSERT_NE(fight, nullptr);
+    auto xp = [&] { return game::BreedExperience(game::profileOf(*a)).GetPlayerXP(); };
+    auto share = [&](std::int32_t amount) {
+        b->room().rpc("AddXP", {platform::Value(amount)}, platform::CallTarget::ownerOf(manager->localViewId),
+                      manager->localViewId);
+        step(3);
+    };
+
+    share(20);
+    EXPECT_EQ(xp(), 0);
+    EXPECT_TRUE(a->log().contains("not a player this avatar hunted"));
+    fight->noteHitOn(b->room().localPlayer().actor);  // Ann hits Rex
+    share(20);
+    EXPECT_EQ(xp(), 20);
+    share(20);
+    EXPECT_EQ(xp(), 20) << "one share for one death";
 }
 
 }  // namespace

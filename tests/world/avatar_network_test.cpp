@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/network_view.h"
 
 namespace fw::game {

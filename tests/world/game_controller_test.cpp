@@ -5,7 +5,7 @@
 #include "gamekit/dialog_box.h"
 #include "gamekit/game_state.h"
 #include "gamekit/gui_transition.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 

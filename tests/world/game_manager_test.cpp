@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/ui.h"
+#include "missions/quest_controller.h"
 #include "profile/device_profile.h"
+#include "progression/cage_controller.h"
 
 namespace fw::game {
 namespace {
@@ -20,27 +22,11 @@ using platform::Scene;
 using platform::Vec3;
 using platform::testing::frames;
 
-// The mission controller and the cages as the guidance sees them.
-struct FakeMissions : platform::Behaviour<FakeMissions>, MissionLink {
-    FW_COMPONENT(FakeMissions)
-    bool missionActive = false;
-    std::int32_t missionKind = 0;
-    bool missionRunning() const override { return missionActive; }
-    std::int32_t runningMissionKind() const override { return missionKind; }
-    void closeFindPictures() override {}
-};
-
-struct FakeCages : platform::Behaviour<FakeCages>, CageLink {
-    FW_COMPONENT(FakeCages)
-    Ref<Object> cage;
-    Object* activeCage() const override { return cage.get(); }
-};
-
 // A small world: landmarks far apart on a line, the guidance widgets, and an avatar to move about.
 struct Guidance {
     std::unique_ptr<Device> device;
     GameManager* manager = nullptr;
-    FakeMissions* missions = nullptr;
+    QuestController* missions = nullptr;
     Object* avatar = nullptr;
     Object* cage = nullptr;
 
@@ -97,10 +83,10 @@ Guidance guidance(bool introSeen = true) {
         manager.feedButton = widget("feedButton");
 
         Object& quest = scene.create("QuestController");
-        g.missions = &quest.add<FakeMissions>();
+        g.missions = &quest.add<QuestController>();
         manager.questController = quest.ref();
         Object& cages = scene.create("CageController");
-        cages.add<FakeCages>().cage = cage.ref();
+        cages.add<CageController>().selectedCage = cage.ref();
         manager.cageController = cages.ref();
 
         Object& avatar = scene.create("Avatar");

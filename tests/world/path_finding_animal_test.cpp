@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 
 namespace fw::game {
 namespace {

@@ -16,6 +16,10 @@ constexpr std::uint32_t kSlotBits = 20;
 constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr std::uint32_t kMaxGeneration = (1u << (32 - kSlotBits)) - 1;
 constexpr int kPushIterations = 2;
+// Contacts between moving colliders that one collider takes part in per step. Many bodies piled on
+// one spot would otherwise cost the square of their number in every step; past this, a collider's
+// further overlaps with other moving colliders are neither resolved nor reported that step.
+constexpr int kMaxBodyContactsPerCollider = 32;
 
 std::uint32_t makeId(std::uint32_t slot, std::uint32_t generation) {
     return (generation << kSlotBits) | slot;
@@ -403,6 +407,7 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         mutable bool inStaticGrid = false;  // as of the last grid build
         int body = -1;                      // body slot, -1 when static
+        int bodyContacts = 0;               // pairs with moving colliders in this pass
     };
     struct BodySlot {
         BodyState state;
@@ -790,6 +795,7 @@ void PhysicsWorld::Impl::integrate(float dt, Vec3 gravity, const Terrain* terrai
 
 bool PhysicsWorld::Impl::pushOut() {
     bool pushed = false;
+    for (std::uint32_t slot : dynamic) colliders[slot].bodyContacts = 0;
     for (std::uint32_t slotA : dynamic) {
         ColliderSlot& a = colliders[slotA];
         if (a.desc.isTrigger) continue;
@@ -827,6 +833,9 @@ bool PhysicsWorld::Impl::pushOut() {
             if (!firstVisit(s, mark)) return;
             ColliderSlot& other = colliders[s];
             if (other.body == a.body || other.desc.isTrigger) return;
+            if (a.bodyContacts >= kMaxBodyContactsPerCollider || other.bodyContacts >= kMaxBodyContactsPerCollider) return;
+            ++a.bodyContacts;
+            ++other.bodyContacts;
             BodySlot& bodyB = bodies[static_cast<std::size_t>(other.body)];
             if (bodyB.state.isKinematic) {
                 resolve(other, nullptr);
@@ -841,6 +850,7 @@ bool PhysicsWorld::Impl::pushOut() {
 
 void PhysicsWorld::Impl::findContacts() {
     current.clear();
+    for (std::uint32_t slot : dynamic) colliders[slot].bodyContacts = 0;
     auto record = [&](std::uint32_t slotA, std::uint32_t slotB) {
         const ColliderSlot& a = colliders[slotA];
         const ColliderSlot& b = colliders[slotB];
@@ -869,6 +879,12 @@ void PhysicsWorld::Impl::findContacts() {
         dynamicGrid.query(reach, [&](std::uint32_t s) {
             // Each pair of body colliders once, from its lower slot.
             if (s <= slotA || !firstVisit(s, mark) || colliders[s].body == a.body) return;
+            ColliderSlot& first = colliders[slotA];
+            ColliderSlot& second = colliders[s];
+            if (first.bodyContacts >= kMaxBodyContactsPerCollider || second.bodyContacts >= kMaxBodyContactsPerCollider)
+                return;
+            ++first.bodyContacts;
+            ++second.bodyContacts;
             record(slotA, s);
         });
     }

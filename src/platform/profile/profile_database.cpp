@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,23 @@ CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;
 CREATE TABLE plain(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;
 CREATE TABLE sealed(id BLOB PRIMARY KEY NOT NULL, box BLOB NOT NULL) STRICT;
 )sql";
+
+// A sealed row's box is its write counter (u64 LE) followed by the sealed record.
+constexpr std::size_t kCounterBytes = 8;
+
+std::uint64_t readCounter(std::span<const std::uint8_t> box) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < kCounterBytes; ++i) v |= std::uint64_t{box[i]} << (8 * i);
+    return v;
+}
+
+Bytes withCounter(std::uint64_t counter, Bytes box) {
+    Bytes out;
+    out.reserve(kCounterBytes + box.size());
+    for (std::size_t i = 0; i < kCounterBytes; ++i) out.push_back(static_cast<std::uint8_t>(counter >> (8 * i)));
+    out.insert(out.end(), box.begin(), box.end());
+    return out;
+}
 
 std::string hex(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -364,17 +382,33 @@ Result<SealedProfileStore::Scan> SealedProfileStore::scan() {
     Scan result;
     if (indexBox) result.index = seal_.openIndex(*indexBox);
     if (!indexBox && rows.empty()) result.index = SealedIndex{ProfileSeal::freshCounterBase(), {}};
-    if (!result.index) result.failedIds.push_back(Bytes(ProfileSeal::indexRowId().begin(), ProfileSeal::indexRowId().end()));
+    result.indexDamaged = !result.index;
 
+    // Each row carries the write counter it was sealed with, so it opens on its own; the index only
+    // says which counter each row should have now, and so catches an older box put back over a
+    // newer one. Without the index every row that opens is believed.
     std::set<RowId> present;
     for (const auto& [id, box] : rows) {
         std::optional<OpenedRecord> record;
-        if (result.index && id.size() == sizeof(RowId)) {
+        std::uint64_t counter = 0;
+        if (id.size() == sizeof(RowId)) {
             RowId rowId{};
             std::copy(id.begin(), id.end(), rowId.begin());
             present.insert(rowId);
-            if (auto it = result.index->counters.find(rowId); it != result.index->counters.end())
-                record = seal_.openRecord(rowId, it->second, box);
+            std::optional<std::uint64_t> expected;
+            if (result.index)
+                if (auto it = result.index->counters.find(rowId); it != result.index->counters.end()) expected = it->second;
+            if (box.size() > kCounterBytes) {
+                counter = readCounter(box);
+                record = seal_.openRecord(rowId, counter, std::span(box).subspan(kCounterBytes));
+                if (record && result.index && expected != counter) record.reset();  // put back, or not live
+            }
+            if (!record && expected) {
+                // A row written before rows kept their counter: the index's counter opens it.
+                record = seal_.openRecord(rowId, *expected, box);
+                counter = *expected;
+            }
+            if (record) result.counters[rowId] = counter;
         }
         if (record) {
             result.values[record->name] = std::move(record->value);
@@ -384,10 +418,16 @@ Result<SealedProfileStore::Scan> SealedProfileStore::scan() {
     }
     // A value the index expects but the file no longer holds was removed behind the game's back.
     if (result.index) {
-        for (const auto& [id, counter] : result.index->counters)
+        for (const auto& [id, c] : result.index->counters)
             if (!present.contains(id)) result.failedIds.emplace_back(id.begin(), id.end());
     }
     return result;
+}
+
+SealedIndex SealedProfileStore::rebuiltIndex(const Scan& scanned) {
+    SealedIndex index{ProfileSeal::freshCounterBase(), scanned.counters};
+    for (const auto& [id, c] : scanned.counters) index.nextCounter = std::max(index.nextCounter, c + 1);
+    return index;
 }
 
 std::string SealedProfileStore::nameOf(std::span<const std::uint8_t> id, std::span<const std::string> extraNames) const {
@@ -407,6 +447,11 @@ std::string SealedProfileStore::nameOf(std::span<const std::uint8_t> id, std::sp
 }
 
 std::vector<std::string> SealedProfileStore::failures(const Scan& scanned, std::span<const std::string> extraNames) {
+    if (scanned.indexDamaged && !indexReported_) {
+        indexReported_ = true;
+        owner_.log("profile: the sealed index is damaged; every sealed value that opens is used, but an old value "
+                   "put back over a newer one cannot be told until the index is written again");
+    }
     std::vector<std::string> names;
     for (const auto& id : scanned.failedIds) {
         std::string name = nameOf(id, extraNames);
@@ -428,7 +473,12 @@ Result<void> SealedProfileStore::load() {
     cache_ = std::move(scanned->values);
     // A failing value keeps its place in the index, so check() goes on naming it until the game
     // writes or deletes that key again.
-    index_ = scanned->index ? std::move(*scanned->index) : SealedIndex{ProfileSeal::freshCounterBase(), {}};
+    if (scanned->index) {
+        index_ = std::move(*scanned->index);
+    } else {
+        // The index is rebuilt from the rows that opened, and written with the next sealed write.
+        index_ = rebuiltIndex(*scanned);
+    }
     return {};
 }
 
@@ -438,7 +488,7 @@ Result<void> SealedProfileStore::store(std::string_view key, StoredValue value) 
     SealedIndex next = index_;
     std::uint64_t counter = next.nextCounter++;
     next.counters[id] = counter;
-    Bytes box = seal_.sealRecord(id, counter, key, value);
+    Bytes box = withCounter(counter, seal_.sealRecord(id, counter, key, value));
     Bytes indexBox = seal_.sealIndex(next);
     upsertPair_.bindBlob(1, id).bindBlob(2, box).bindBlob(3, ProfileSeal::indexRowId()).bindBlob(4, indexBox);
     FW_TRY(upsertPair_.run());
@@ -510,15 +560,30 @@ Result<std::unique_ptr<ProfileDatabase>> ProfileDatabase::open(ProfileSettings s
     const fs::path keyFile = self->folder_ / kDeviceKeyFileName;
 
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        if (s.missing == MissingProfile::Fail) return fail("there is no profile at " + self->folder_.string());
+    const bool existed = fs::exists(file, ec);
+    if (!existed) {
+        if (s.missing == MissingProfile::Fail || s.readOnly) return fail("there is no profile at " + self->folder_.string());
         fs::create_directories(self->folder_, ec);
         if (ec) return fail("cannot create the profile folder " + self->folder_.string() + ": " + ec.message());
+        // The profile is the child's own: readable by its owner only, like the key file.
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return fail("cannot create the profile " + file.string() + ": " + std::strerror(errno));
+        ::close(fd);
     } else if (!fs::is_regular_file(file, ec)) {
         return fail(file.string() + ": not a Fernwild profile (not a regular file)");
+    } else if (!s.readOnly) {
+        // A file the game may read but not write is not damaged: it says so, so that nobody erases
+        // a saved game that is whole.
+        if (::access(file.c_str(), W_OK) != 0 || ::access(self->folder_.c_str(), W_OK) != 0) {
+            const bool fileLocked = ::access(file.c_str(), W_OK) != 0;
+            return fail((fileLocked ? file : self->folder_).string() + ": cannot write the profile (" +
+                        std::strerror(errno) + "): the " + (fileLocked ? "file" : "folder") +
+                        " is read-only or protected; the saved game itself was left untouched and can be "
+                        "played again once it may be written");
+        }
     }
 
-    auto db = sqlite::Connection::open(file.string(), true);
+    auto db = sqlite::Connection::open(file.string(), !s.readOnly);
     if (!db) return fail(file.string() + ": cannot open the profile: " + db.error());
     self->db_ = std::move(*db);
     sqlite3_busy_timeout(self->db_.raw(), static_cast<int>(s.busyTimeout.count()));
@@ -527,6 +592,9 @@ Result<std::unique_ptr<ProfileDatabase>> ProfileDatabase::open(ProfileSettings s
 
     auto facts = identify(self->db_, file);
     if (!facts) return fail(facts.error());
+    // An empty file where a profile was: the key says one was made, so its contents were lost.
+    if (existed && facts->fresh && (s.readOnly || fs::exists(keyFile, ec)))
+        return fail(file.string() + ": the profile is damaged (the file is empty); the file was left untouched");
 
     // The device key.
     std::optional<DeviceKey> key;
@@ -542,7 +610,14 @@ Result<std::unique_ptr<ProfileDatabase>> ProfileDatabase::open(ProfileSettings s
         auto read = readKeyFile(keyFile);
         if (!read) return fail(read.error());
         key = *read;
-    } else if (facts->fresh) {
+        struct stat st {};
+        if (::stat(keyFile.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            self->log("profile: warning: the device key file " + keyFile.string() + " has mode " + mode +
+                      ", so other users of this computer can read it; only its owner should (chmod 600)");
+        }
+    } else if (facts->fresh && !s.readOnly) {
         auto created = createKeyFile(keyFile);
         if (!created) return fail(created.error());
         key = *created;

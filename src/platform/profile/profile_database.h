@@ -17,8 +17,11 @@
 //
 // The device key (32 bytes, as 64 hex digits) comes from, in this order: the setting deviceKeyHex,
 // the environment variable named by keyVariable, or the key file <folder>/device.key, which is
-// created with mode 0600 on first run. A profile whose key file has gone missing is not re-keyed:
-// opening it fails until the key is back.
+// created with mode 0600 on first run (as is the profile file); a key file others can read is used
+// with a warning. A profile whose key file has gone missing is not re-keyed: opening it fails until
+// the key is back. A key file beside an empty profile file means the profile was lost, not that
+// none was made: it is reported as damaged and left as it is. A profile file the game cannot write
+// (read-only, immutable, in a read-only folder) is reported as such, never as damaged.
 
 #include <chrono>
 #include <cstdint>
@@ -68,6 +71,9 @@ struct ProfileSettings {
     std::optional<std::string> deviceKeyHex;
     // Environment variable holding the device key; empty to never look.
     std::string keyVariable = std::string(kProfileKeyVariable);
+    // Only looking (a tool's check, dump or get): nothing is ever written, no key file is made, and
+    // an empty file is reported rather than filled in.
+    bool readOnly = false;
     // How long to wait for another program that holds the profile.
     std::chrono::milliseconds busyTimeout{1000};
     // Names of encrypted keys, so a failing value can be reported by name: its own name is sealed
@@ -142,6 +148,8 @@ private:
         std::map<std::string, StoredValue, std::less<>> values;
         std::vector<std::vector<std::uint8_t>> failedIds;
         std::optional<SealedIndex> index;  // empty when the index is missing or damaged
+        bool indexDamaged = false;
+        std::map<RowId, std::uint64_t> counters;  // of the rows that opened
     };
 
     Result<void> prepare(sqlite::Connection& db);
@@ -150,6 +158,7 @@ private:
     Result<void> writeIndex(const SealedIndex& index);
     Result<void> clearRows();
     void forgetAll();
+    static SealedIndex rebuiltIndex(const Scan& scan);
     std::string nameOf(std::span<const std::uint8_t> id, std::span<const std::string> extraNames) const;
     std::vector<std::string> failures(const Scan& scan, std::span<const std::string> extraNames);
 
@@ -157,6 +166,7 @@ private:
     SealedIndex index_;
     std::set<std::string, std::less<>> seenNames_;
     std::set<std::string> reported_;  // ids (in hex) already logged as failing
+    bool indexReported_ = false;
     sqlite::Statement upsertPair_;
     sqlite::Statement upsertIndex_;
     sqlite::Statement erase_;

@@ -12,10 +12,13 @@
 //   counter (u64 LE). Binding the id binds the name; the opened record's name is checked against
 //   the id as well. A flipped or truncated box fails its tag; a box moved to another key's row fails
 //   because that row's id and counter differ.
+// - The row keeps its write counter in the clear beside the box (profile_database.cpp), so each value
+//   opens on its own; a changed counter fails the tag like any other change.
 // - The index: one more row (id 0x00) sealed with its own associated data, listing every live row id
 //   with its current write counter, plus the next counter to hand out. It is rewritten in the same
 //   statement as every sealed write, so an older box of a key restored over a newer one (the classic
 //   "copy the coins back" trick) no longer matches the counter the index expects and is detected.
+//   A damaged index costs only that detection, until the next sealed write rebuilds it.
 //   Restoring the whole file, or the whole sealed table with its index, to an earlier state is not
 //   detectable on the device alone.
 

@@ -1,5 +1,7 @@
 #include "platform/room/local_room_server.h"
 
+#include "platform/room/room_codec.h"
+
 #include <algorithm>
 
 namespace fw::platform {
@@ -34,11 +36,15 @@ void LocalRoomServer::advanceTo(std::int64_t gameMicros) {
         while (!upstream_.empty()) {
             Upstream u = std::move(upstream_.front());
             upstream_.pop_front();
-            if (u.message)
-                core_->receive(u.connection, *u.message, now_);
+            if (u.message) {
+                // The same byte rate as on the network, on the bytes the message would take there.
+                if (core_->admitBytes(u.connection, wire::encodeMessage(*u.message).size(), now_))
+                    core_->receive(u.connection, *u.message, now_);
+            }
             else
                 core_->closed(u.connection, "connection closed");
         }
+        core_->tick(now_);
         core_->flush();
     }
     while (!downstream_.empty() && downstream_.front().readyAt <= now_) {
@@ -75,8 +81,8 @@ void LocalRoomServer::detach(LocalRoomClient* client) {
 
 std::optional<ConnectionId> LocalRoomServer::open(LocalRoomClient* client) {
     if (!core_) return std::nullopt;
-    ConnectionId id = core_->open();
-    links_[id] = client;
+    std::optional<ConnectionId> id = core_->open({}, now_);
+    if (id) links_[*id] = client;
     return id;
 }
 

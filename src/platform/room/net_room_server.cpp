@@ -1,17 +1,32 @@
 #include "platform/room/net_room_server.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/room/net_room_client.h"
+#include "platform/room/room_limits.h"
 
 namespace fw::platform {
 
 namespace {
 
 constexpr int kEventsPerFlush = 64;
+
+// A peer not heard from for this long (ENet pings every half second) has gone, whatever ENet's own
+// timeout still believes: after the server was stopped for a while, its clients gave up and came back
+// on new connections, and their old selves must not stay in the rooms as ghosts.
+constexpr enet_uint32 kGhostSilenceMillis = 3000;
+constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} * 1000;
+// A gap this long between two service rounds means the whole server stood still (stopped, swapped
+// out): everyone was silent, so silence is not held against anyone until they have had time to be
+// heard again.
+constexpr std::int64_t kStallMicros = 1'000'000;
+// Data one peer may have waiting in ENet for reassembly and delivery.
+constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
 ConnectionId idOf(const ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
@@ -29,6 +44,11 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     server->host_ = enet_host_create(&address, peers, wire::kChannelCount, 0, 0);
     if (!server->host_)
         return fail("cannot listen on " + options.bind + ":" + std::to_string(options.port) + " (in use?)");
+    // ENet's own limits agree with the service's: no packet longer than the codec accepts, bounded
+    // buffers per peer, and no more peers from one address than the core lets in.
+    server->host_->maximumPacketSize = room_limits::kMaxPacketBytes;
+    server->host_->maximumWaitingData = kMaxWaitingBytesPerPeer;
+    server->host_->duplicatePeers = std::clamp<std::size_t>(options.core.maxConnectionsPerAddress, 1, peers);
     ENetAddress bound{};
     if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
     server->port_ = bound.port;
@@ -57,6 +77,10 @@ std::int64_t NetRoomServer::nowMicros() const {
 
 int NetRoomServer::service(int timeoutMillis) {
     int events = 0;
+    {
+        std::int64_t now = nowMicros();
+        if (lastService_ >= 0 && now - lastService_ > kStallMicros + std::int64_t{timeoutMillis} * 1000) resumedAt_ = now;
+    }
     ENetEvent event;
     int wait = std::max(0, timeoutMillis);
     while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
@@ -69,11 +93,18 @@ int NetRoomServer::service(int timeoutMillis) {
         }
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                ConnectionId id = core_->open();
-                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                links_[id].peer = event.peer;
                 char ip[64] = "?";
                 enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
+                std::optional<ConnectionId> opened = core_->open(ip, nowMicros());
+                if (!opened) {
+                    event.peer->data = nullptr;
+                    enet_peer_disconnect_now(event.peer, 0);
+                    break;
+                }
+                ConnectionId id = *opened;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                links_[id].peer = event.peer;
+                links_[id].lastHeard = nowMicros();
                 logged_.emit(LogLevel::Info, "connection #" + std::to_string(id) + " from " + ip + ":" +
                                                 std::to_string(event.peer->address.port));
                 break;
@@ -81,7 +112,9 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_RECEIVE: {
                 ConnectionId id = idOf(event.peer);
                 auto it = links_.find(id);
-                if (it != links_.end() && !it->second.closing) {
+                if (it != links_.end()) it->second.lastHeard = nowMicros();
+                if (it != links_.end() && !it->second.closing &&
+                    core_->admitBytes(id, event.packet->dataLength, nowMicros())) {
                     std::int64_t now = nowMicros();
                     auto decoded = wire::decodeClientPacket({event.packet->data, event.packet->dataLength});
                     if (!decoded) {
@@ -97,12 +130,16 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_DISCONNECT: {
                 ConnectionId id = idOf(event.peer);
                 event.peer->data = nullptr;
-                if (links_.erase(id)) core_->closed(id, "connection lost");
+                if (id != 0 && links_.erase(id)) core_->closed(id, "connection lost");
                 break;
             }
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    std::int64_t now = nowMicros();
+    dropSilentPeers(now);
+    core_->tick(now);
+    lastService_ = nowMicros();
     core_->flush();
     flushOutboxes();
     return events;
@@ -125,6 +162,33 @@ void NetRoomServer::broadcast(std::span<const ConnectionId> to, const wire::Serv
         if (it == links_.end() || it->second.closing) continue;
         if (it->second.outbox.empty()) dirty_.push_back(c);
         it->second.outbox.add(channel, bytes);
+    }
+}
+
+bool NetRoomServer::stillThere(ConnectionId connection) const {
+    auto it = links_.find(connection);
+    if (it == links_.end()) return false;
+    const ENetPeer* peer = it->second.peer;
+    if (peer->state != ENET_PEER_STATE_CONNECTED) return true;  // still being set up or closed by ENet
+    if (nowMicros() - it->second.lastHeard < kGhostSilenceMicros) return true;
+    // ENet's own traffic (its pings and acknowledgements) counts as being heard too.
+    enet_uint32 now = host_->serviceTime, last = peer->lastReceiveTime;
+    enet_uint32 silent = ENET_TIME_LESS(last, now) ? now - last : 0;
+    return silent < kGhostSilenceMillis;
+}
+
+void NetRoomServer::dropSilentPeers(std::int64_t now) {
+    if (resumedAt_ >= 0 && now - resumedAt_ < kGhostSilenceMicros) return;
+    std::vector<ConnectionId> silent;
+    for (auto& [id, link] : links_)
+        if (!link.closing && !stillThere(id)) silent.push_back(id);
+    std::sort(silent.begin(), silent.end());
+    for (ConnectionId id : silent) {
+        auto it = links_.find(id);
+        it->second.peer->data = nullptr;
+        enet_peer_reset(it->second.peer);
+        links_.erase(it);
+        core_->closed(id, "not heard from");
     }
 }
 

@@ -66,11 +66,15 @@ private:
     void send(ConnectionId to, const wire::ServerMessage& message) override;
     void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) override;
     void close(ConnectionId connection) override;
+    bool stillThere(ConnectionId connection) const override;
     void flushOutboxes();
     std::int64_t nowMicros() const;
 
+    void dropSilentPeers(std::int64_t now);
+
     struct Link {
         ENetPeer* peer = nullptr;
+        std::int64_t lastHeard = 0;  // the last packet from the peer
         net::Outbox outbox{wire::Direction::ToClient};
         bool closing = false;
     };
@@ -85,6 +89,8 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;
+    std::int64_t lastService_ = -1;
+    std::int64_t resumedAt_ = -1;  // when service went on after a stall of the whole process
 };
 
 // Services a server and its clients on loopback until nothing is in flight anywhere (everything sent

@@ -228,13 +228,19 @@ ViewId RoomClientCore::instantiate(const std::string& templateName, Vec3 positio
         note(LogLevel::Warning, "instantiate '" + templateName + "' refused: too many objects");
         return kNoView;
     }
+    // The next index after the last one given, wrapping round past 999 to the first free one: a
+    // player who makes and destroys objects all day never runs out of ids.
     ViewId base = local_.actor * kViewsPerActor;
-    while (nextViewIndex_ < kViewsPerActor && views_.contains(base + nextViewIndex_)) ++nextViewIndex_;
-    if (nextViewIndex_ >= kViewsPerActor) {
+    ViewId view = kNoView;
+    for (int tried = 1; tried < kViewsPerActor && view == kNoView; ++tried) {
+        if (nextViewIndex_ < 1 || nextViewIndex_ >= kViewsPerActor) nextViewIndex_ = 1;
+        if (!views_.contains(base + nextViewIndex_)) view = base + nextViewIndex_;
+        ++nextViewIndex_;
+    }
+    if (view == kNoView) {
         note(LogLevel::Warning, "instantiate '" + templateName + "' refused: no view ids left");
         return kNoView;
     }
-    ViewId view = base + nextViewIndex_++;
     wire::Instantiate m{Instantiation{view, local_.actor, templateName, position, rotation}};
     if (!send(m)) return kNoView;
     views_[view] = {local_.actor, templateName};
@@ -376,7 +382,15 @@ void RoomClientCore::on(wire::PlayerLeft& m) {
     if (it == players_.end()) return;
     RoomPlayer gone = *it;
     players_.erase(it);
-    std::erase_if(views_, [&](const auto& e) { return e.second.owner == m.actor; });
+    // The server destroys a leaver's objects before it says the player left; any it did not are
+    // destroyed here, so nothing of a departed player stays in the game.
+    std::vector<ViewId> left;
+    for (auto& [view, entry] : views_)
+        if (entry.owner == m.actor) left.push_back(view);
+    for (ViewId v : left) {
+        if (views_.erase(v)) viewDestroyed_.emit(v);
+        if (state_ != ClientState::InRoom) return;  // a listener left the room
+    }
     playerLeftRoom_.emit(gone);
 }
 

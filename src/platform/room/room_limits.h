@@ -31,4 +31,12 @@ inline constexpr std::size_t kMaxRoomsListed = 1024;
 inline constexpr std::size_t kMaxMessagesPerPacket = 4096;
 inline constexpr std::size_t kMaxPacketBytes = 1u << 20;
 
+// Encoded bytes of one player's properties (keys and values), and of a whole room's: the room's
+// share is every player's, so no one can take another's place.
+inline constexpr std::size_t kMaxPropertyBytesPerPlayer = 4096;
+inline constexpr std::size_t kMaxPropertyBytesPerRoom = 12 * kMaxPropertyBytesPerPlayer;
+// The most a newcomer's room message carries; objects beyond it follow as separate messages, so a
+// join always fits the packets clients accept.
+inline constexpr std::size_t kMaxJoinSnapshotBytes = 256 * 1024;
+
 }  // namespace fw::platform::room_limits

@@ -1,7 +1,10 @@
 #include "platform/room/room_server_core.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "platform/engine/control_text.h"
+#include "platform/room/room_codec.h"
 #include "platform/room/room_limits.h"
 
 namespace fw::platform {
@@ -21,6 +24,45 @@ constexpr const char* kRoomNeedsName = "A room needs a name";
 constexpr const char* kBadMaxPlayers = "A room holds 1 to 12 players";
 constexpr const char* kTooManyRooms = "The server has no space for another room";
 constexpr const char* kTooManyMessages = "Too many messages: the connection was closed";
+constexpr const char* kNameTaken = "A player with that name is already in the room";
+constexpr const char* kBadNetworkName = "A network name may not hold control characters";
+constexpr const char* kBadRoomName = "A room name may not hold control characters";
+constexpr const char* kTooManyRoomsFromAddress = "Too many rooms from one address";
+constexpr const char* kPropertiesTooLarge = "The player's properties are too large";
+constexpr const char* kNoHello = "No Hello in time: the connection was closed";
+constexpr const char* kIdleInLobby = "Idle outside a room for too long: the connection was closed";
+
+// How often tick() looks over every connection.
+constexpr std::int64_t kSweepMicros = 100'000;
+
+// The encoded size of a value, as the codec writes it (its type byte included).
+std::size_t valueBytes(const Value& v) {
+    switch (v.type()) {
+        case ValueType::Int:
+        case ValueType::Float: return 1 + 4;
+        case ValueType::Bool: return 1 + 1;
+        case ValueType::Text: return 1 + 2 + v.as<std::string>().size();
+        case ValueType::Vector: return 1 + 12;
+        case ValueType::Quaternion: return 1 + 16;
+        case ValueType::IntArray: return 1 + 2 + 4 * v.as<std::vector<std::int32_t>>().size();
+        case ValueType::TextArray: {
+            std::size_t n = 1 + 2;
+            for (auto& t : v.as<std::vector<std::string>>()) n += 2 + t.size();
+            return n;
+        }
+    }
+    return 0;
+}
+
+std::size_t propertiesBytes(const PlayerProperties& props) {
+    std::size_t n = 2;
+    for (auto& [k, v] : props) n += 2 + k.size() + valueBytes(v);
+    return n;
+}
+
+std::size_t snapshotBytes(const wire::ViewSnapshot& v) {
+    return 4 + 4 + 2 + v.object.templateName.size() + 12 + 16 + 2 + v.record.size();
+}
 
 bool inActorBlock(ViewId view, ActorNumber actor) {
     return actor > 0 && view / kViewsPerActor == actor && view % kViewsPerActor != 0;
@@ -33,44 +75,108 @@ bool isSceneView(ViewId view) { return view > 0 && view < kViewsPerActor; }
 RoomServerCore::RoomServerCore(RoomServerConfig config, RoomServerOutput& output)
     : config_(std::move(config)), output_(output) {}
 
-ConnectionId RoomServerCore::open() {
+std::optional<ConnectionId> RoomServerCore::open(const std::string& address, std::int64_t nowMicros) {
+    now_ = std::max(now_, nowMicros);
+    if (!address.empty()) {
+        std::size_t& open = connectionsFrom_[address];
+        if (open >= config_.maxConnectionsPerAddress) {
+            // Written at the 1st, 2nd, 4th, 8th ... refusal, so a flood of attempts costs a few lines.
+            std::uint64_t refused = ++refusedFrom_[address];
+            if (std::has_single_bit(refused))
+                log(LogLevel::Warning, "refused a connection from " + address + ": " + std::to_string(open) +
+                                           " open from there (" + std::to_string(refused) + " refused)");
+            return std::nullopt;
+        }
+        ++open;
+    }
     ConnectionId id = nextConnection_++;
     Connection c;
     c.id = id;
-    connections_.emplace(id, c);
-    log(LogLevel::Info, "connection #" + std::to_string(id) + " opened");
+    c.address = address;
+    c.openedAt = now_;
+    c.lastRequest = now_;
+    c.logWindowStart = now_;
+    auto& added = connections_.emplace(id, c).first->second;
+    log(added, LogLevel::Info, "connection #" + std::to_string(id) + " opened");
     return id;
 }
 
 void RoomServerCore::receive(ConnectionId from, const wire::ClientMessage& message, std::int64_t nowMicros) {
     auto it = connections_.find(from);
     if (it == connections_.end()) return;  // already closed: whatever was in flight is void
+    now_ = std::max(now_, nowMicros);
     Connection& c = it->second;
     if (!admit(c, nowMicros)) return;
     if (auto fault = wire::checkBounds(message)) {
-        log(LogLevel::Warning, std::string("dropped ") + wire::messageName(message) + " from " + who(c) + ": " + *fault);
+        log(c, LogLevel::Warning, std::string("dropped ") + wire::messageName(message) + " from " + who(c) + ": " + *fault);
         return;
     }
     if (!c.greeted && !std::holds_alternative<wire::Hello>(message)) {
-        log(LogLevel::Warning, std::string("dropped ") + wire::messageName(message) + " from " + who(c) + ": sent before Hello");
+        log(c, LogLevel::Warning, std::string("dropped ") + wire::messageName(message) + " from " + who(c) + ": sent before Hello");
         return;
     }
+    if (!std::holds_alternative<wire::Ping>(message)) c.lastRequest = now_;
     std::visit([&](const auto& m) { handle(c, m); }, message);
 }
 
 void RoomServerCore::receiveMalformed(ConnectionId from, const std::string& error, std::int64_t nowMicros) {
     auto it = connections_.find(from);
     if (it == connections_.end()) return;
+    now_ = std::max(now_, nowMicros);
     if (!admit(it->second, nowMicros)) return;
-    log(LogLevel::Warning, "dropped a malformed packet from " + who(it->second) + ": " + error);
+    log(it->second, LogLevel::Warning, "dropped a malformed packet from " + who(it->second) + ": " + error);
 }
 
 void RoomServerCore::closed(ConnectionId connection, const std::string& reason) {
     auto it = connections_.find(connection);
     if (it == connections_.end()) return;
-    log(LogLevel::Info, who(it->second) + " disconnected: " + reason);
-    if (it->second.room) leaveRoom(it->second);
+    Connection& c = it->second;
+    flushHeldLines(c);
+    log(LogLevel::Info, who(c) + " disconnected: " + reason);
+    if (c.room) leaveRoom(c);
+    if (!c.address.empty()) {
+        auto from = connectionsFrom_.find(c.address);
+        if (from != connectionsFrom_.end() && --from->second == 0) {
+            connectionsFrom_.erase(from);
+            refusedFrom_.erase(c.address);
+        }
+    }
     connections_.erase(it);
+}
+
+void RoomServerCore::closeWith(Connection& c, const std::string& reason, const std::string& why) {
+    ConnectionId id = c.id;
+    output_.send(id, wire::Closed{reason});
+    drop(id, why);
+}
+
+void RoomServerCore::tick(std::int64_t nowMicros) {
+    now_ = std::max(now_, nowMicros);
+    if (now_ - lastSweep_ < kSweepMicros) return;
+    lastSweep_ = now_;
+    std::vector<std::pair<ConnectionId, bool>> expired;  // (connection, before Hello)
+    for (auto& [id, c] : connections_) {
+        if (c.logLinesHeld > 0 && now_ - c.logWindowStart >= kLogWindowMicros) flushHeldLines(c);
+        if (!c.greeted && now_ - c.openedAt >= config_.helloDeadlineMicros) expired.emplace_back(id, true);
+        else if (c.greeted && !c.room && now_ - c.lastRequest >= config_.lobbyIdleMicros) expired.emplace_back(id, false);
+    }
+    std::sort(expired.begin(), expired.end());  // a stable order keeps runs reproducible
+    for (auto [id, beforeHello] : expired) {
+        auto it = connections_.find(id);
+        if (it == connections_.end()) continue;
+        closeWith(it->second, beforeHello ? kNoHello : kIdleInLobby, beforeHello ? "no Hello in time" : "idle outside a room");
+    }
+}
+
+void RoomServerCore::dropGhosts() {
+    std::vector<ConnectionId> ghosts;
+    for (auto& [id, c] : connections_)
+        if (c.room && !output_.stillThere(id)) ghosts.push_back(id);
+    std::sort(ghosts.begin(), ghosts.end());
+    for (ConnectionId id : ghosts) {
+        log(LogLevel::Info, who(connections_.at(id)) + " is no longer heard from: dropped");
+        drop(id, "no longer heard from");
+    }
 }
 
 void RoomServerCore::drop(ConnectionId id, const std::string& reason) {
@@ -109,17 +215,41 @@ bool RoomServerCore::admit(Connection& c, std::int64_t now) {
         c.tokens -= 1;
         return true;
     }
+    return countDrop(c, now, "messages");
+}
+
+bool RoomServerCore::countDrop(Connection& c, std::int64_t now, const char* what) {
     if (now - c.dropWindowStart >= kMicrosPerSecond) {
         c.dropWindowStart = now;
         c.dropsInWindow = 0;
     }
-    if (c.dropsInWindow == 0) log(LogLevel::Warning, "rate limit: dropping messages from " + who(c));
+    if (c.dropsInWindow == 0) log(c, LogLevel::Warning, std::string("rate limit: dropping ") + what + " from " + who(c));
     if (++c.dropsInWindow > config_.maxDroppedPerSecond) {
-        log(LogLevel::Warning, "rate limit: closing " + who(c));
-        ConnectionId id = c.id;
-        output_.send(id, wire::Closed{kTooManyMessages});
-        drop(id, "rate limit");
+        log(c, LogLevel::Warning, "rate limit: closing " + who(c));
+        closeWith(c, kTooManyMessages, "rate limit");
     }
+    return false;
+}
+
+bool RoomServerCore::admitBytes(ConnectionId from, std::size_t bytes, std::int64_t now) {
+    auto it = connections_.find(from);
+    if (it == connections_.end()) return false;
+    now_ = std::max(now_, now);
+    Connection& c = it->second;
+    if (!c.byteRefilled) {
+        c.byteRefilled = true;
+        c.byteTokens = config_.burstBytes;
+        c.lastByteRefill = now;
+    } else if (now > c.lastByteRefill) {
+        double seconds = static_cast<double>(now - c.lastByteRefill) / kMicrosPerSecond;
+        c.byteTokens = std::min(config_.burstBytes, c.byteTokens + seconds * config_.bytesPerSecond);
+        c.lastByteRefill = now;
+    }
+    if (c.byteTokens >= static_cast<double>(bytes)) {
+        c.byteTokens -= static_cast<double>(bytes);
+        return true;
+    }
+    countDrop(c, now, "bytes");
     return false;
 }
 
@@ -127,11 +257,18 @@ bool RoomServerCore::admit(Connection& c, std::int64_t now) {
 
 void RoomServerCore::handle(Connection& c, const wire::Hello& m) {
     if (c.greeted) {
-        log(LogLevel::Warning, "dropped a second Hello from " + who(c));
+        log(c, LogLevel::Warning, "dropped a second Hello from " + who(c));
+        return;
+    }
+    if (hasControlCharacters(m.networkName)) {
+        log(c, LogLevel::Warning, "refused " + who(c) + ": network name '" + m.networkName + "'");
+        ConnectionId id = c.id;
+        output_.send(id, wire::Refused{kBadNetworkName});
+        drop(id, "refused");
         return;
     }
     if (m.versionText != config_.versionText) {
-        log(LogLevel::Info, "refused " + who(c) + ": version '" + m.versionText + "'");
+        log(c, LogLevel::Info, "refused " + who(c) + ": version '" + m.versionText + "'");
         ConnectionId id = c.id;
         output_.send(id, wire::Refused{"Version '" + m.versionText + "' differs from the server's '" +
                                        config_.versionText + "'"});
@@ -141,14 +278,14 @@ void RoomServerCore::handle(Connection& c, const wire::Hello& m) {
     c.greeted = true;
     c.autoJoinLobby = m.autoJoinLobby;
     c.networkName = m.networkName;
-    log(LogLevel::Info, who(c) + " connected");
+    log(c, LogLevel::Info, who(c) + " connected");
     output_.send(c.id, wire::Welcome{});
     if (c.autoJoinLobby) joinLobby(c);
 }
 
 void RoomServerCore::handle(Connection& c, const wire::JoinLobby&) {
     if (c.room) {
-        log(LogLevel::Warning, "dropped JoinLobby from " + who(c) + ": in a room");
+        log(c, LogLevel::Warning, "dropped JoinLobby from " + who(c) + ": in a room");
         return;
     }
     joinLobby(c);
@@ -182,41 +319,94 @@ void RoomServerCore::handle(Connection& c, const wire::CreateRoom& m) {
     using wire::Operation;
     if (c.room) return failOperation(c, Operation::Create, kAlreadyInRoom);
     if (m.room.empty()) return failOperation(c, Operation::Create, kRoomNeedsName);
+    if (hasControlCharacters(m.room)) return failOperation(c, Operation::Create, kBadRoomName);
+    if (hasControlCharacters(m.networkName)) return failOperation(c, Operation::Create, kBadNetworkName);
     if (m.options.maxPlayers < 1 || m.options.maxPlayers > kMaxPlayersPerRoom)
         return failOperation(c, Operation::Create, kBadMaxPlayers);
+    dropGhosts();
     if (findRoom(m.room)) return failOperation(c, Operation::Create, kRoomExists);
     if (rooms_.size() >= config_.maxRooms) return failOperation(c, Operation::Create, kTooManyRooms);
+    if (!c.address.empty()) {
+        auto mine = std::count_if(rooms_.begin(), rooms_.end(),
+                                  [&](const std::unique_ptr<Room>& r) { return r->creatorAddress == c.address; });
+        if (static_cast<std::size_t>(mine) >= config_.maxRoomsPerAddress)
+            return failOperation(c, Operation::Create, kTooManyRoomsFromAddress);
+    }
     auto room = std::make_unique<Room>();
     room->name = m.room;
     room->options = m.options;
+    room->creatorAddress = c.address;
+    if (auto refused = refuseEntry(*room, m.networkName, m.properties))
+        return failOperation(c, Operation::Create, *refused);
     Room& r = *room;
     rooms_.push_back(std::move(room));
-    log(LogLevel::Info, "room '" + r.name + "' created by " + who(c));
+    log(c, LogLevel::Info, "room '" + r.name + "' created by " + who(c));
     enterRoom(c, r, m.networkName, m.properties);
 }
 
 void RoomServerCore::handle(Connection& c, const wire::JoinRoom& m) {
     using wire::Operation;
     if (c.room) return failOperation(c, Operation::Join, kAlreadyInRoom);
+    if (hasControlCharacters(m.networkName)) return failOperation(c, Operation::Join, kBadNetworkName);
+    dropGhosts();
     Room* room = findRoom(m.room);
     if (!room) return failOperation(c, Operation::Join, kRoomMissing);
     if (!room->options.open) return failOperation(c, Operation::Join, kRoomClosed);
     if (static_cast<int>(room->players.size()) >= room->options.maxPlayers)
         return failOperation(c, Operation::Join, kRoomFull);
+    if (auto refused = refuseEntry(*room, m.networkName, m.properties))
+        return failOperation(c, Operation::Join, *refused);
     enterRoom(c, *room, m.networkName, m.properties);
 }
 
 void RoomServerCore::handle(Connection& c, const wire::JoinRandomRoom& m) {
     using wire::Operation;
     if (c.room) return failOperation(c, Operation::JoinRandom, kAlreadyInRoom);
-    // The oldest room with a free place: players gather instead of spreading over many rooms.
+    if (hasControlCharacters(m.networkName)) return failOperation(c, Operation::JoinRandom, kBadNetworkName);
+    dropGhosts();
+    // The oldest room with a free place: players gather instead of spreading over many rooms. A
+    // room that would refuse this player (its name is taken there) is passed over.
+    std::optional<std::string> refused;
     for (auto& r : rooms_) {
         if (r->options.open && r->options.visible && static_cast<int>(r->players.size()) < r->options.maxPlayers) {
+            refused = refuseEntry(*r, m.networkName, m.properties);
+            if (refused) continue;
             enterRoom(c, *r, m.networkName, m.properties);
             return;
         }
     }
-    failOperation(c, Operation::JoinRandom, kNoOpenRoom);
+    failOperation(c, Operation::JoinRandom, refused.value_or(kNoOpenRoom));
+}
+
+std::optional<std::string> RoomServerCore::refuseEntry(const Room& room, const std::string& networkName,
+                                                       const PlayerProperties& props) const {
+    // The network name carries the player's identity: a second player with the same one could speak
+    // for the first.
+    if (!networkName.empty())
+        for (auto& p : room.players)
+            if (p.info.networkName == networkName) return std::string(kNameTaken);
+    std::size_t bytes = 0;
+    for (auto& [k, v] : props) {
+        if (!config_.propertyKeys.empty() &&
+            std::find(config_.propertyKeys.begin(), config_.propertyKeys.end(), k) == config_.propertyKeys.end())
+            continue;  // enterRoom leaves keys the game does not use behind
+        bytes += 2 + k.size() + valueBytes(v);
+    }
+    if (bytes > config_.maxPropertyBytesPerPlayer || propertyBytes(room) + bytes > config_.maxPropertyBytesPerRoom)
+        return std::string(kPropertiesTooLarge);
+    return std::nullopt;
+}
+
+std::size_t RoomServerCore::propertyBytes(const Room& room) const {
+    std::size_t n = 0;
+    for (auto& p : room.players) n += propertiesBytes(p.info.properties) - 2;
+    return n;
+}
+
+ActorNumber RoomServerCore::nextActorNumber(Room& room) {
+    if (room.nextActor <= config_.lastActorNumber) return room.nextActor++;
+    for (ActorNumber a = 1;; ++a)
+        if (!findPlayer(room, a)) return a;
 }
 
 void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& networkName,
@@ -224,7 +414,15 @@ void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& net
     std::vector<ConnectionId> others = othersIn(room, c.id);
     Player p;
     p.connection = c.id;
-    p.info = {room.nextActor++, networkName, props};
+    PlayerProperties kept;
+    for (auto& [k, v] : props) {
+        if (config_.propertyKeys.empty() ||
+            std::find(config_.propertyKeys.begin(), config_.propertyKeys.end(), k) != config_.propertyKeys.end())
+            kept.emplace(k, v);
+        else
+            log(c, LogLevel::Warning, "left property '" + k + "' of " + who(c) + " behind: not a key of the game");
+    }
+    p.info = {nextActorNumber(room), networkName, std::move(kept)};
     c.room = &room;
     c.actor = p.info.actor;
     c.inLobby = false;
@@ -232,21 +430,42 @@ void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& net
     room.players.push_back(p);
     if (room.master == kNoActor) room.master = p.info.actor;
 
-    wire::RoomJoined joined;
-    joined.room = room.name;
-    joined.actor = p.info.actor;
-    joined.master = room.master;
-    for (auto& q : room.players) joined.players.push_back(q.info);
-    for (auto& v : room.views) joined.views.push_back({v.object, v.record});
-    output_.send(c.id, joined);
+    sendSnapshot(c, room);
     output_.broadcast(others, wire::PlayerEntered{p.info});
     roomsChanged_ = true;
-    log(LogLevel::Info, who(c) + " joined room '" + room.name + "'");
+    log(c, LogLevel::Info, who(c) + " joined room '" + room.name + "'");
+}
+
+void RoomServerCore::sendSnapshot(Connection& c, Room& room) {
+    wire::RoomJoined joined;
+    joined.room = room.name;
+    joined.actor = c.actor;
+    joined.master = room.master;
+    std::size_t bytes = 64 + room.name.size();
+    for (auto& q : room.players) {
+        joined.players.push_back(q.info);
+        bytes += 4 + 2 + q.info.networkName.size() + propertiesBytes(q.info.properties);
+    }
+    // The room message stays within what a client accepts in one packet; objects that do not fit
+    // follow one by one, then their latest states, in the order a newcomer gets them anyway.
+    std::size_t fitting = 0;
+    for (auto& v : room.views) {
+        wire::ViewSnapshot snapshot{v.object, v.record};
+        bytes += snapshotBytes(snapshot);
+        if (bytes > room_limits::kMaxJoinSnapshotBytes) break;
+        joined.views.push_back(std::move(snapshot));
+        ++fitting;
+    }
+    output_.send(c.id, joined);
+    for (std::size_t i = fitting; i < room.views.size(); ++i) output_.send(c.id, wire::Instantiated{room.views[i].object});
+    for (std::size_t i = fitting; i < room.views.size(); ++i)
+        if (!room.views[i].record.empty())
+            output_.send(c.id, wire::StreamDelivered{{{room.views[i].object.view, room.views[i].record}}});
 }
 
 void RoomServerCore::handle(Connection& c, const wire::LeaveRoom&) {
     if (!c.room) {
-        log(LogLevel::Warning, "dropped LeaveRoom from " + who(c) + ": not in a room");
+        log(c, LogLevel::Warning, "dropped LeaveRoom from " + who(c) + ": not in a room");
         return;
     }
     leaveRoom(c);
@@ -257,14 +476,14 @@ void RoomServerCore::handle(Connection& c, const wire::LeaveRoom&) {
 void RoomServerCore::leaveRoom(Connection& c) {
     Room& room = *c.room;
     ActorNumber actor = c.actor;
-    log(LogLevel::Info, who(c) + " left room '" + room.name + "'");
+    log(c, LogLevel::Info, who(c) + " left room '" + room.name + "'");
     std::erase_if(room.players, [&](const Player& p) { return p.connection == c.id; });
     c.room = nullptr;
     c.actor = kNoActor;
     roomsChanged_ = true;
 
     if (room.players.empty()) {
-        log(LogLevel::Info, "room '" + room.name + "' closed: empty");
+        log(c, LogLevel::Info, "room '" + room.name + "' closed: empty");
         std::erase_if(rooms_, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
         return;
     }
@@ -286,20 +505,33 @@ void RoomServerCore::leaveRoom(Connection& c) {
 
 void RoomServerCore::handle(Connection& c, const wire::SetProperties& m) {
     if (!c.room) {
-        log(LogLevel::Warning, "dropped SetProperties from " + who(c) + ": not in a room");
+        log(c, LogLevel::Warning, "dropped SetProperties from " + who(c) + ": not in a room");
         return;
     }
     if (m.actor != c.actor) {
-        log(LogLevel::Warning, "refused SetProperties from " + who(c) + ": it may not write the properties of actor " +
-                                   std::to_string(m.actor));
+        log(c, LogLevel::Warning, "refused SetProperties from " + who(c) + ": it may not write the properties of actor " +
+                                      std::to_string(m.actor));
         return;
     }
     Player* p = findPlayer(*c.room, c.actor);
     if (!p) return;
+    for (auto& [k, v] : m.properties) {
+        if (!config_.propertyKeys.empty() &&
+            std::find(config_.propertyKeys.begin(), config_.propertyKeys.end(), k) == config_.propertyKeys.end()) {
+            log(c, LogLevel::Warning, "refused SetProperties from " + who(c) + ": '" + k + "' is not a key of the game");
+            return;
+        }
+    }
     PlayerProperties merged = p->info.properties;
     for (auto& [k, v] : m.properties) merged[k] = v;
     if (merged.size() > room_limits::kMaxProperties) {
-        log(LogLevel::Warning, "refused SetProperties from " + who(c) + ": too many properties");
+        log(c, LogLevel::Warning, "refused SetProperties from " + who(c) + ": too many properties");
+        return;
+    }
+    std::size_t before = propertiesBytes(p->info.properties) - 2;
+    std::size_t after = propertiesBytes(merged) - 2;
+    if (after > config_.maxPropertyBytesPerPlayer || propertyBytes(*c.room) - before + after > config_.maxPropertyBytesPerRoom) {
+        log(c, LogLevel::Warning, "refused SetProperties from " + who(c) + ": over the byte budget");
         return;
     }
     p->info.properties = std::move(merged);
@@ -308,19 +540,24 @@ void RoomServerCore::handle(Connection& c, const wire::SetProperties& m) {
 
 void RoomServerCore::handle(Connection& c, const wire::Instantiate& m) {
     if (!c.room) {
-        log(LogLevel::Warning, "dropped Instantiate from " + who(c) + ": not in a room");
+        log(c, LogLevel::Warning, "dropped Instantiate from " + who(c) + ": not in a room");
         return;
     }
     ViewId view = m.object.view;
     auto refuse = [&](const std::string& why) {
-        log(LogLevel::Warning, "refused Instantiate of view " + std::to_string(view) + " from " + who(c) + ": " + why);
+        log(c, LogLevel::Warning, "refused Instantiate of view " + std::to_string(view) + " from " + who(c) + ": " + why);
     };
     if (!inActorBlock(view, c.actor)) return refuse("outside its block of view ids");
     if (findView(*c.room, view)) return refuse("the view exists");
     if (m.object.templateName.empty()) return refuse("no template name");
+    const auto& allowed = config_.spawnableTemplates;
+    if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), m.object.templateName) == allowed.end())
+        return refuse("'" + m.object.templateName + "' is not spawned over the network");
     auto owned = std::count_if(c.room->views.begin(), c.room->views.end(),
                                [&](const View& v) { return v.object.owner == c.actor; });
-    if (static_cast<std::size_t>(owned) >= room_limits::kMaxViewsPerActor) return refuse("too many objects");
+    if (static_cast<std::size_t>(owned) >= std::min(room_limits::kMaxViewsPerActor, config_.maxObjectsPerPlayer))
+        return refuse("too many objects");
+    if (c.room->views.size() >= config_.maxObjectsPerRoom) return refuse("the room holds too many objects");
     View v;
     v.object = m.object;
     v.object.owner = c.actor;
@@ -330,12 +567,12 @@ void RoomServerCore::handle(Connection& c, const wire::Instantiate& m) {
 
 void RoomServerCore::handle(Connection& c, const wire::Destroy& m) {
     if (!c.room) {
-        log(LogLevel::Warning, "dropped Destroy from " + who(c) + ": not in a room");
+        log(c, LogLevel::Warning, "dropped Destroy from " + who(c) + ": not in a room");
         return;
     }
     View* v = findView(*c.room, m.view);
     if (!v || v->object.owner != c.actor) {
-        log(LogLevel::Warning, "refused Destroy of view " + std::to_string(m.view) + " from " + who(c) + ": not its owner");
+        log(c, LogLevel::Warning, "refused Destroy of view " + std::to_string(m.view) + " from " + who(c) + ": not its owner");
         return;
     }
     std::erase_if(c.room->views, [&](const View& x) { return x.object.view == m.view; });
@@ -344,11 +581,11 @@ void RoomServerCore::handle(Connection& c, const wire::Destroy& m) {
 
 void RoomServerCore::handle(Connection& c, const wire::Call& m) {
     if (!c.room) {
-        log(LogLevel::Warning, "dropped call '" + m.name + "' from " + who(c) + ": not in a room");
+        log(c, LogLevel::Warning, "dropped call '" + m.name + "' from " + who(c) + ": not in a room");
         return;
     }
     if (m.name.empty()) {
-        log(LogLevel::Warning, "dropped a call without a name from " + who(c));
+        log(c, LogLevel::Warning, "dropped a call without a name from " + who(c));
         return;
     }
     Room& room = *c.room;
@@ -360,7 +597,7 @@ void RoomServerCore::handle(Connection& c, const wire::Call& m) {
         case CallTarget::Kind::Actor: {
             Player* p = findPlayer(room, m.target.id);
             if (!p) {
-                log(LogLevel::Info, "dropped call '" + m.name + "' from " + who(c) + ": no actor " + std::to_string(m.target.id));
+                log(c, LogLevel::Info, "dropped call '" + m.name + "' from " + who(c) + ": no actor " + std::to_string(m.target.id));
                 return;
             }
             output_.send(p->connection, delivered);
@@ -375,7 +612,7 @@ void RoomServerCore::handle(Connection& c, const wire::Call& m) {
             }
             Player* p = owner != kNoActor ? findPlayer(room, owner) : nullptr;
             if (!p) {
-                log(LogLevel::Info, "dropped call '" + m.name + "' from " + who(c) + ": no view " + std::to_string(m.target.id));
+                log(c, LogLevel::Info, "dropped call '" + m.name + "' from " + who(c) + ": no view " + std::to_string(m.target.id));
                 return;
             }
             output_.send(p->connection, delivered);
@@ -390,8 +627,8 @@ void RoomServerCore::handle(Connection& c, const wire::Stream& m) {
     for (auto& r : m.records) {
         View* v = findView(*c.room, r.view);
         if (!v || v->object.owner != c.actor) {
-            log(LogLevel::Warning, "refused a state record for view " + std::to_string(r.view) + " from " + who(c) +
-                                       ": not its owner");
+            log(c, LogLevel::Warning, "refused a state record for view " + std::to_string(r.view) + " from " + who(c) +
+                                          ": not its owner");
             continue;
         }
         if (r.bytes.empty()) continue;
@@ -440,6 +677,26 @@ std::string RoomServerCore::who(const Connection& c) const {
     if (!c.networkName.empty()) s += " '" + c.networkName + "'";
     if (c.actor != kNoActor) s += " (actor " + std::to_string(c.actor) + ")";
     return s;
+}
+
+void RoomServerCore::log(LogLevel level, const std::string& text) { logged_.emit(level, escapeControlCharacters(text)); }
+
+void RoomServerCore::log(Connection& c, LogLevel level, const std::string& text) {
+    if (now_ - c.logWindowStart >= kLogWindowMicros) flushHeldLines(c);
+    if (c.logLinesInWindow >= kLogLinesPerConnection) {
+        ++c.logLinesHeld;
+        return;
+    }
+    ++c.logLinesInWindow;
+    log(level, text);
+}
+
+void RoomServerCore::flushHeldLines(Connection& c) {
+    if (c.logLinesHeld > 0)
+        log(LogLevel::Warning, std::to_string(c.logLinesHeld) + " more lines about " + who(c) + " were not written");
+    c.logLinesHeld = 0;
+    c.logLinesInWindow = 0;
+    c.logWindowStart = now_;
 }
 
 std::vector<RoomInfo> RoomServerCore::rooms() const {

@@ -11,6 +11,7 @@
 // flooding is closed with a reason).
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/signal.h"
+#include "platform/room/room_limits.h"
 #include "platform/room/room_protocol.h"
 
 namespace fw::platform {
@@ -39,7 +41,26 @@ public:
     // Closes a connection once what was sent to it so far has gone out. The core has already
     // forgotten the connection when this is called.
     virtual void close(ConnectionId connection) = 0;
+    // Whether the other end of a connection is still heard from. A transport that can tell a
+    // vanished peer (the server was stopped and its clients gave up) says so here; the core then
+    // drops that player before it lets anyone new into a room.
+    virtual bool stillThere(ConnectionId) const { return true; }
 };
+
+// The defaults an operator would start from (fernwild-roomd lets them be changed).
+inline constexpr std::int64_t kDefaultHelloDeadlineMicros = 5'000'000;
+inline constexpr std::int64_t kDefaultLobbyIdleMicros = 15 * 60 * std::int64_t{1'000'000};
+inline constexpr std::size_t kDefaultConnectionsPerAddress = 32;
+inline constexpr std::size_t kDefaultRoomsPerAddress = 8;
+inline constexpr double kDefaultBytesPerSecond = 16 * 1024;
+inline constexpr double kDefaultBurstBytes = 64 * 1024;
+// Log lines about one connection: at most this many in each window; the rest are counted and the
+// count written when the window ends.
+inline constexpr int kLogLinesPerConnection = 20;
+inline constexpr std::int64_t kLogWindowMicros = 10'000'000;
+
+// The largest actor number whose block of view ids still fits a ViewId.
+inline constexpr ActorNumber kLastActorNumber = std::numeric_limits<ViewId>::max() / kViewsPerActor - 1;
 
 struct RoomServerConfig {
     // The version text clients must connect with; any other is refused.
@@ -51,6 +72,33 @@ struct RoomServerConfig {
     double messagesPerSecond = 120;
     double burstMessages = 240;
     int maxDroppedPerSecond = 60;
+    // The same in bytes (what the transport received): a packet that finds too few bytes in the
+    // bucket is dropped and counts as a drop.
+    double bytesPerSecond = kDefaultBytesPerSecond;
+    double burstBytes = kDefaultBurstBytes;
+
+    // Networked objects: the templates players may create on each other's games (empty: any), and
+    // the live objects one player and one room may hold.
+    std::vector<std::string> spawnableTemplates;
+    std::size_t maxObjectsPerPlayer = room_limits::kMaxViewsPerActor;
+    std::size_t maxObjectsPerRoom = kMaxPlayersPerRoom * room_limits::kMaxViewsPerActor;
+    // Player properties: the keys players may write (empty: any), and their encoded bytes.
+    std::vector<std::string> propertyKeys;
+    std::size_t maxPropertyBytesPerPlayer = room_limits::kMaxPropertyBytesPerPlayer;
+    std::size_t maxPropertyBytesPerRoom = room_limits::kMaxPropertyBytesPerRoom;
+
+    // A connection that has not said Hello this long after opening is closed; so is one that stays
+    // outside a room this long without asking for anything.
+    std::int64_t helloDeadlineMicros = kDefaultHelloDeadlineMicros;
+    std::int64_t lobbyIdleMicros = kDefaultLobbyIdleMicros;
+    // Per address (transports that know one): connections open at once, and rooms created from it
+    // that are still open.
+    std::size_t maxConnectionsPerAddress = kDefaultConnectionsPerAddress;
+    std::size_t maxRoomsPerAddress = kDefaultRoomsPerAddress;
+    // Actor numbers go up by one with every join; a room that has given out every number up to
+    // this one (after about two million joins) goes on with the lowest number no present player
+    // holds. It keeps every player's view ids (actor * 1000 + 1 .. + 999) within range.
+    ActorNumber lastActorNumber = kLastActorNumber;
 };
 
 class RoomServerCore {
@@ -59,8 +107,15 @@ public:
     RoomServerCore(const RoomServerCore&) = delete;
     RoomServerCore& operator=(const RoomServerCore&) = delete;
 
-    // A transport accepted a connection.
-    ConnectionId open();
+    // A transport accepted a connection from `address` (empty: a transport without addresses, which
+    // is not counted per address). Nothing when that address already holds its share of connections.
+    std::optional<ConnectionId> open(const std::string& address = {}, std::int64_t nowMicros = 0);
+    // Bytes a transport received from a connection, charged to its byte rate before it decodes
+    // them. False: drop them (the connection may have been closed for it).
+    bool admitBytes(ConnectionId from, std::size_t bytes, std::int64_t nowMicros);
+    // The passing of time: closes connections past their Hello deadline or idle limit, and writes
+    // the counts of log lines held back. Transports call it once per service round.
+    void tick(std::int64_t nowMicros);
     // One message from a connection, at the caller's time (microseconds on any steady clock).
     void receive(ConnectionId from, const wire::ClientMessage& message, std::int64_t nowMicros);
     // A packet that could not be decoded: logged, dropped, and counted against the rate limit.
@@ -100,9 +155,13 @@ private:
         std::vector<View> views;      // creation order
         ActorNumber nextActor = 1;
         ActorNumber master = kNoActor;
+        std::string creatorAddress;
     };
     struct Connection {
         ConnectionId id = 0;
+        std::string address;
+        std::int64_t openedAt = 0;
+        std::int64_t lastRequest = 0;  // the last message that was not a ping
         bool greeted = false;
         bool autoJoinLobby = true;
         bool inLobby = false;
@@ -116,9 +175,17 @@ private:
         bool refilled = false;
         std::int64_t dropWindowStart = 0;
         int dropsInWindow = 0;
+        double byteTokens = 0;
+        std::int64_t lastByteRefill = 0;
+        bool byteRefilled = false;
+        // log lines about this connection
+        std::int64_t logWindowStart = 0;
+        int logLinesInWindow = 0;
+        int logLinesHeld = 0;
     };
 
     bool admit(Connection& c, std::int64_t now);
+    bool countDrop(Connection& c, std::int64_t now, const char* what);
     void handle(Connection& c, const wire::Hello& m);
     void handle(Connection& c, const wire::JoinLobby& m);
     void handle(Connection& c, const wire::CreateRoom& m);
@@ -137,6 +204,13 @@ private:
     void enterRoom(Connection& c, Room& room, const std::string& networkName, const PlayerProperties& props);
     void leaveRoom(Connection& c);
     void drop(ConnectionId id, const std::string& reason);
+    void closeWith(Connection& c, const std::string& reason, const std::string& why);
+    void dropGhosts();
+    std::optional<std::string> refuseEntry(const Room& room, const std::string& networkName,
+                                           const PlayerProperties& props) const;
+    ActorNumber nextActorNumber(Room& room);
+    void sendSnapshot(Connection& c, Room& room);
+    std::size_t propertyBytes(const Room& room) const;
     void failOperation(Connection& c, wire::Operation op, const std::string& reason);
     Room* findRoom(const std::string& name);
     Player* findPlayer(Room& room, ActorNumber actor);
@@ -144,7 +218,11 @@ private:
     std::vector<ConnectionId> othersIn(const Room& room, ConnectionId except) const;
     wire::RoomList roomList() const;
     std::string who(const Connection& c) const;
-    void log(LogLevel level, const std::string& text) { logged_.emit(level, text); }
+    // Every line is escaped: names and room names come from players. Lines about a connection are
+    // held to kLogLinesPerConnection a window.
+    void log(LogLevel level, const std::string& text);
+    void log(Connection& c, LogLevel level, const std::string& text);
+    void flushHeldLines(Connection& c);
 
     RoomServerConfig config_;
     RoomServerOutput& output_;
@@ -153,6 +231,10 @@ private:
     std::vector<std::unique_ptr<Room>> rooms_;  // creation order
     bool roomsChanged_ = false;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
+    std::int64_t now_ = 0;      // the latest time a transport gave
+    std::int64_t lastSweep_ = 0;
+    std::unordered_map<std::string, std::size_t> connectionsFrom_;  // per address
+    std::unordered_map<std::string, std::uint64_t> refusedFrom_;    // connections refused, per address
 };
 
 }  // namespace fw::platform

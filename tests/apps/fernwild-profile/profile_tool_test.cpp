@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,50 @@ TEST_F(ProfileTool, ADamagedOrMissingProfileExitsOneAndIsNeverOverwritten) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("not a Fernwild profile"), std::string::npos) << run.err;
         EXPECT_EQ(readFile(profile / "profile.db"), junk);
+    }
+}
+
+// Looking at a profile never changes it: an empty file beside its key stays empty and is called
+// damaged, a folder without a key file gets none, and a whole profile keeps every byte.
+TEST_F(ProfileTool, CheckDumpAndGetNeverWrite) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"an empty file with its key",
+         [&] {
+             ASSERT_EQ(tool({"set", "ID", "7"}).status, 0);
+             writeFile(profile / "profile.db", "");
+         },
+         1, "the profile is damaged (the file is empty)"},
+        {"an empty file without a key",
+         [&] {
+             fs::create_directories(profile);
+             writeFile(profile / "profile.db", "");
+         },
+         1, "the profile is damaged (the file is empty)"},
+        {"a whole profile", [&] { ASSERT_EQ(tool({"set", "ID", "7"}).status, 0); }, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(profile);
+        c.prepare();
+        const bool hadKey = fs::exists(profile / "device.key");
+        const std::string before = readFile(profile / "profile.db");
+        for (auto* command : {"get", "dump", "check"}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> args = {"--profile", profile.string(), command};
+            if (std::string_view(command) == "get") args.push_back("ID");
+            ToolRun run = tool(args);
+            EXPECT_EQ(run.status, c.status) << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("profile ok"), c.status == 0 && std::string_view(command) == "check" ? 0u : std::string::npos);
+            EXPECT_EQ(readFile(profile / "profile.db"), before);
+            EXPECT_EQ(fs::exists(profile / "device.key"), hadKey);
+        }
     }
 }
 

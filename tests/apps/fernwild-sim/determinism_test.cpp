@@ -16,8 +16,11 @@ namespace fw::sim {
 namespace {
 
 // Both players meet in a room, walk, speed up and act.
+// Both are returning players, who saw the island's introduction on an earlier visit.
 constexpr const char* kRoom = R"(device A name="Rex" over13=1
 device B name="Ann" over13=1
+A profile set IntroCagesShown 1
+B profile set IntroCagesShown 1
 A play online "Test DINO"
 B play online "Test DINO"
 wait 1

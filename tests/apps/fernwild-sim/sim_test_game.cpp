@@ -1,5 +1,6 @@
 #include "sim_test_game.h"
 
+#include "gamekit/dialog_box.h"
 #include "gamekit/game_state.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
@@ -14,30 +15,7 @@ namespace fw::sim::testing {
 
 using namespace platform;
 
-// --- DialogBox, GameController, Chat, Joystick ------------------------------------------------------
-
-void DialogBox::describe(Operations<DialogBox>& ops) {
-    ops.bind("DialogShow", &DialogBox::DialogShow);
-    ops.bind("DialogHide", &DialogBox::DialogHide);
-    ops.field("shownKind", &DialogBox::shownKind);
-    ops.field("shownIcon", &DialogBox::shownIcon);
-    ops.field("shownTitle", &DialogBox::shownTitle);
-    ops.field("shownSubtitle", &DialogBox::shownSubtitle);
-    ops.field("shownBody", &DialogBox::shownBody);
-    ops.field("isOpen", &DialogBox::isOpen);
-}
-
-void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, std::string title, std::string subtitle,
-                           std::string body) {
-    shownKind = kind;
-    shownIcon = icon;
-    shownTitle = std::move(title);
-    shownSubtitle = std::move(subtitle);
-    shownBody = std::move(body);
-    isOpen = true;
-}
-
-void DialogBox::DialogHide() { isOpen = false; }
+// --- GameController, Chat, Joystick ------------------------------------------------------
 
 void GameController::describe(Operations<GameController>& ops) {
     ops.bind("Describe", &GameController::Describe);
@@ -196,7 +174,7 @@ Object& labelled(Scene& scene, std::string name, std::string text, Object* paren
 
 void screen(Scene& scene) {
     Object& dialog = scene.create("DialogBox");
-    dialog.add<DialogBox>();
+    dialog.add<game::DialogBox>();
     Object& gcObject = scene.create("GameController");
     gcObject.setTag("GameController");
     gcObject.add<GameController>().descriptionLabel = labelled(scene, "descriptionLabel", "", &gcObject).ref();

@@ -1,7 +1,7 @@
 #pragma once
 // A small game for the runner's tests: a menu scene ("Lobby", build index 0) and a world ("Main1")
 // whose components publish the fields and operations the runner reads, so every subject and verb can
-// be checked without the real game's scenes.
+// be checked without the real game's scenes. The dialog box is the game's own.
 
 #include <cstdint>
 #include <string>
@@ -15,19 +15,6 @@ namespace fw::sim::testing {
 
 using platform::Object;
 using platform::Ref;
-
-// What a dialog box last showed.
-class DialogBox : public platform::Behaviour<DialogBox> {
-public:
-    FW_COMPONENT(DialogBox)
-    static void describe(platform::Operations<DialogBox>& ops);
-    void DialogShow(std::int32_t kind, std::int32_t icon, std::string title, std::string subtitle, std::string body);
-    void DialogHide();
-
-    std::int32_t shownKind = 0, shownIcon = 0;
-    std::string shownTitle, shownSubtitle, shownBody;
-    bool isOpen = false;
-};
 
 // The world screen: only its description line.
 class GameController : public platform::Behaviour<GameController> {

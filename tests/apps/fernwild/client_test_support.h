@@ -1,12 +1,14 @@
 #pragma once
-// Stand-ins for the game's components that the terminal reads through published fields, and small
-// scene helpers for the client's tests. They carry the game's class names on purpose: the client
-// finds components by class name and field name only.
+// Stand-ins for the game's components that the terminal reads through published fields, the game's
+// own dialog box opened for a test, and small scene helpers for the client's tests. The world screen's
+// stand-in carries the game's class name: the client finds components by class name and field name
+// only.
 
 #include <string>
 #include <vector>
 
 #include "fernwild/cell_grid.h"
+#include "gamekit/dialog_box.h"
 #include "platform/engine/component.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
@@ -34,21 +36,14 @@ public:
     int idleResets = 0;
 };
 
-// The dialog box as the terminal sees it: open or not, its panel and what it last showed.
-class DialogBox : public platform::Behaviour<DialogBox> {
-public:
-    FW_COMPONENT(DialogBox)
-    static void describe(platform::Operations<DialogBox>& ops) {
-        ops.field("dialogPanel", &DialogBox::dialogPanel);
-        ops.field("isOpen", &DialogBox::isOpen);
-        ops.field("shownTitle", &DialogBox::shownTitle);
-        ops.field("shownSubtitle", &DialogBox::shownSubtitle);
-        ops.field("shownBody", &DialogBox::shownBody);
-    }
-    platform::Ref<platform::Object> dialogPanel;
-    bool isOpen = false;
-    std::string shownTitle, shownSubtitle, shownBody;
-};
+// Opens the game's dialog box on `dialog`, its panel being `panel`: the terminal reads it through its
+// published fields (open or not, its panel, what it shows).
+inline game::DialogBox& openDialog(platform::Object& dialog, platform::Object& panel) {
+    auto& box = dialog.add<game::DialogBox>();
+    box.dialogPanel = &panel.add<platform::PanelAnimation>();
+    box.show(game::DialogKind::Message, game::kIconMissionGiver, "", "", "");
+    return box;
+}
 
 // Counts the operations buttons and text inputs run on it.
 class Recorder : public platform::Behaviour<Recorder> {

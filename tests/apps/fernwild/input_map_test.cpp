@@ -5,7 +5,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 
 namespace fw::client {
 namespace {
@@ -251,9 +251,7 @@ TEST(InputRouter, EnterAnswersAnOpenDialogThatHasOneButton) {
         addButton(scene, "Photo", {0, 0, 200, 60}, "Photo", r, "photo");  // on the screen, not the dialog
         Object& dialog = scene.create("Dialog");
         Object& panel = scene.create("Panel", &dialog);
-        auto& box = dialog.add<testing::DialogBox>();
-        box.dialogPanel = panel.ref();
-        box.isOpen = true;
+        testing::openDialog(dialog, panel);
         addButton(scene, "Ok", {500, 300, 200, 60}, "OK", r, "ok", &panel);
     });
     f.key(KeyEvent::special(Key::Enter));
@@ -265,9 +263,7 @@ void dialogOverButtons(Scene& scene, Object& r) {
     addButton(scene, "Photo", {0, 0, 200, 60}, "Photo", r, "photo").hotkey = "c";
     Object& dialog = scene.create("Dialog");
     Object& panel = scene.create("Panel", &dialog);
-    auto& box = dialog.add<testing::DialogBox>();
-    box.dialogPanel = panel.ref();
-    box.isOpen = true;
+    testing::openDialog(dialog, panel);
     addButton(scene, "Start", {400, 300, 200, 60}, "Start", r, "start", &panel).depth = 100;
     addButton(scene, "Stop", {700, 300, 200, 60}, "No", r, "no", &panel).depth = 100;
 }

@@ -9,7 +9,7 @@
 #include "apps/fernwild/client_test_support.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/media.h"
 #include "platform/engine/network_view.h"
 #include "platform/engine/physics_system.h"
@@ -50,9 +50,7 @@ void dialogLike(Scene& scene) {
     addLabel(scene, "Behind", {0, 300, 400, 60}, "Under the dialog");
     Object& dialog = scene.create("Dialog");
     Object& panel = scene.create("DialogPanel", &dialog);
-    auto& box = dialog.add<testing::DialogBox>();
-    box.isOpen = true;
-    box.dialogPanel = panel.ref();
+    testing::openDialog(dialog, panel);
     auto& background = panel.add<Image>();
     background.rect = {240, 180, 800, 420};
     background.sprite = "PanelBackground";
@@ -287,6 +285,27 @@ TEST(Renderer, WrapsTextAtWordsAndBreaksOverlongWords) {
     EXPECT_EQ(wrapText(U"one two three", 7), (std::vector<std::u32string>{U"one two", U"three"}));
     EXPECT_EQ(wrapText(U"abcdefghij", 4), (std::vector<std::u32string>{U"abcd", U"efgh", U"ij"}));
     EXPECT_EQ(wrapText(U"a\nb", 10), (std::vector<std::u32string>{U"a", U"b"}));
+}
+
+}  // namespace
+}  // namespace fw::client
+
+namespace fw::client {
+namespace {
+
+// Another player's name or chat line may carry terminal controls: C0, DEL and C1 (as UTF-8, and
+// stray bytes) never reach the screen, whichever way the text is put there.
+TEST(CellGridText, NeverHoldsAControlCharacter) {
+    CellGrid grid;
+    grid.resize(40, 1);
+    grid.text(0, 0, "A\x1b[2J\x07" "B\xc2\x9b" "31m\x7f\xc2\x85" "C\x9b" "D", {});
+    grid.put(20, 0, U'\x1b', {});
+    grid.put(21, 0, char32_t{0x9B}, {});
+    for (int x = 0; x < 40; ++x) {
+        char32_t ch = grid.at(x, 0).ch;
+        EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) << "column " << x;
+    }
+    EXPECT_EQ(grid.row(0).substr(0, 10), "A [2J B 31");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "gamekit/game_state.h"
 #include "missions/quest_objectives.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/network_view.h"
 #include "world/movement_modes.h"
 

@@ -20,6 +20,7 @@
 #include "scenes/game.h"
 #include "scenes/mission_setup.h"
 #include "scenes/objectives_setup.h"
+#include "support/offline_world.h"
 #include "world/game_controller.h"
 #include "world/movement_modes.h"
 
@@ -60,7 +61,7 @@ struct World {
 
     // The giver's offer and the start button, as the player does them.
     void beginMission() const {
-        controller->QuestDialog(game::kMainGiver);
+        controller->QuestDialog(game::kMainGiver.number);
         const std::string setUp = kSetUps[controller->missionKind];
         const std::string missing = "QuestController has no operation " + setUp;
         const std::size_t before = device->log().count(missing);
@@ -73,21 +74,10 @@ struct World {
 
 World offlineWorld(std::int32_t mission) {
     World w;
-    w.device = std::make_unique<Device>();
-    Device& d = *w.device;
-    installGame(d);
-    if (!d.catalog().indexOf("Connect")) d.catalog().add("Connect", [](platform::Scene&) {});
-    game::Profile profile = game::profileOf(d);
-    profile.setInt("HorseBreed", 1);
-    profile.setInt("CurrentQuest", mission);
-    profile.setInt("MaxQuests", game::kStoryMissionCount);
-    d.state<game::GameState>().OfflinePlay = true;
-    d.loadScene("Main1");
-    platform::Scene& scene = *d.activeScene();
-    // Until the world's builder adds them itself.
-    if (!scene.findComponent<QuestController>()) addMissionController(scene);
-    if (!scene.findComponent<game::QuestObjectives>()) addObjectives(scene);
-    w.frames(2);
+    w.device = testing::offlineWorld(mission, [](game::Profile& profile) {
+        profile.setInt("MaxQuests", game::kStoryMissionCount);
+    });
+    platform::Scene& scene = *w.device->activeScene();
     w.controller = scene.findComponent<QuestController>();
     w.avatar = scene.findWithTag("Player");
     return w;
@@ -339,7 +329,7 @@ class FeedingWorld : public ::testing::TestWithParam<FeedCase> {};
 TEST_P(FeedingWorld, TheBarFillsInAboutFourSecondsAndCompletesTheMission) {
     World w = offlineWorld(4);
     QuestController& c = *w.controller;
-    c.QuestDialog(game::kMainGiver);
+    c.QuestDialog(game::kMainGiver.number);
     c.paramB = GetParam().picture;
     w.controller->object().sendMessage("FeedAnimal");
     EXPECT_EQ(c.feedButtonLabel->text, GetParam().idle);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "missions/quest_details.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/services/browser.h"
 #include "profile/device_profile.h"
 

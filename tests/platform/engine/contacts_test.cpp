@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/physics_system.h"
 
 namespace fw::platform {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/published_fields.h"
 #include "platform/engine/signal.h"
 

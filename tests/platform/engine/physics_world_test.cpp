@@ -559,3 +559,29 @@ TEST_F(PhysicsWorldTest, RaycastFindsTheNearestSurface) {
 
 }  // namespace
 }  // namespace fw::platform
+
+namespace fw::platform {
+namespace {
+
+// Copies of one avatar piled on one spot (a player's game flooded with them): the contacts each
+// step stay within a bound per collider instead of growing with the square of the pile, and a
+// small pile still reports every pair.
+TEST(PhysicsWorldPile, APileOfBodiesOnOneSpotCostsABoundedNumberOfContacts) {
+    for (int pile : {5, 400}) {
+        SCOPED_TRACE(pile);
+        Lab lab;
+        for (int i = 0; i < pile; ++i) {
+            BodyId b = lab.body({0, 0, 0}, false, true);
+            lab.sphere(static_cast<std::uint64_t>(i + 1), {0, 0, 0}, 1.0f, true, b);
+        }
+        lab.world.step(kStep);
+        const std::size_t events = lab.world.events().size();
+        const auto n = static_cast<std::size_t>(pile);
+        if (pile == 5) EXPECT_EQ(events, n * (n - 1) / 2);
+        else EXPECT_LE(events, n * 32 / 2);
+        EXPECT_GT(events, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace fw::platform

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine_test_support.h"
+#include "support/device_frames.h"
 
 namespace fw::platform {
 namespace {

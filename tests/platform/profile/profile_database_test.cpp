@@ -1,6 +1,13 @@
 #include "platform/profile/profile_database.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -128,6 +135,8 @@ TEST(ProfileDatabase, FirstRunCreatesAKeyFileOnlyItsOwnerCanRead) {
     struct stat info {};
     ASSERT_EQ(stat((folder / kDeviceKeyFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
+    ASSERT_EQ(stat((folder / kProfileFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600) << "the profile too";
     EXPECT_EQ(readFile(folder / kDeviceKeyFileName).size(), 65u);  // 64 hex digits and a new line
     // No temporary key file is left behind.
     std::size_t files = 0;
@@ -316,6 +325,72 @@ TEST(ProfileDatabase, ARefusedWriteIsLoggedAndChangesNothing) {
     EXPECT_EQ(log.count("could not store"), 1u);
     db.reset();
     EXPECT_TRUE(openOrThrow(testSettings(dir.path()))->encrypted().entries().empty());
+}
+
+// Sets or clears the immutable flag of a file; false where the file system or the user cannot.
+bool setImmutable(const std::filesystem::path& file, bool on) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// What is wrong with the file is said as it is, and the file is left as it is.
+TEST(ProfileDatabase, TroubleWithTheFileIsNamedForWhatItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& folder)> spoil;
+        bool opens;
+        const char* says;  // in the error, or in the log when it opens
+    };
+    const std::vector<Case> cases{
+        {"an empty file beside its key", [](const auto& f) { writeFile(f / kProfileFileName, ""); }, false,
+         "the profile is damaged (the file is empty)"},
+        {"a key file others can read",
+         [](const auto& f) { std::filesystem::permissions(f / kDeviceKeyFileName, std::filesystem::perms(0644)); }, true,
+         "other users of this computer can read it"},
+        {"a read-only file",
+         [](const auto& f) { std::filesystem::permissions(f / kProfileFileName, std::filesystem::perms(0400)); }, false,
+         "cannot write the profile"},
+        {"a read-only folder", [](const auto& f) { std::filesystem::permissions(f, std::filesystem::perms(0500)); }, false,
+         "cannot write the profile"},
+        {"an immutable file", [](const auto& f) { setImmutable(f / kProfileFileName, true); }, false, "cannot write the profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool readOnly = std::string_view(c.says) == "cannot write the profile";
+        const bool immutable = std::string_view(c.what) == "an immutable file";
+        if (readOnly && !immutable && geteuid() == 0) continue;  // permissions do not stop the superuser
+        TempFolder dir;
+        const auto folder = dir.path() / "p";
+        {
+            auto db = openOrThrow(testSettings(folder));
+            db->encrypted().setInt("hShoes", 900);
+        }
+        c.spoil(folder);
+        if (immutable && !setImmutable(folder / kProfileFileName, true)) continue;  // not here
+        const std::string before = readFile(folder / kProfileFileName);
+        LogLines log;
+        auto db = ProfileDatabase::open(testSettings(folder, &log));
+        EXPECT_EQ(db.ok(), c.opens);
+        if (db) {
+            EXPECT_EQ(log.count(c.says), 1u);
+            EXPECT_EQ((*db)->encrypted().getInt("hShoes"), 900);
+        } else {
+            EXPECT_NE(db.error().find(c.says), std::string::npos) << db.error();
+            if (readOnly) {
+                EXPECT_EQ(db.error().find("damaged"), std::string::npos) << "a readable file is not damaged";
+            }
+            EXPECT_EQ(readFile(folder / kProfileFileName), before);
+        }
+        if (db) db.value().reset();
+        if (immutable) setImmutable(folder / kProfileFileName, false);
+        std::filesystem::permissions(folder, std::filesystem::perms(0700));
+    }
 }
 
 }  // namespace

@@ -102,9 +102,19 @@ TEST(ProfileTamper, EveryChangedSealedValueIsDetectedAndReadsAsAbsent) {
                       "WHERE id = x'" + hexOf(p.coins) + "'");
          },
          {"sealed value 0102030405060708090a0b0c0d0e0f10"}},
+        // Without its index every value still opens: only a restored older value goes unseen.
         {"the index damaged",
          [](Profile&, RawProfileFile& raw) { raw.exec("UPDATE sealed SET box = zeroblob(60) WHERE id = x'00'"); },
-         {"CurrentQuest", "Gems", "hShoes", "sealed index"}},
+         {}},
+        {"the index removed", [](Profile&, RawProfileFile& raw) { raw.exec("DELETE FROM sealed WHERE id = x'00'"); }, {}},
+        {"the index damaged and a value flipped",
+         [](Profile& p, RawProfileFile& raw) {
+             raw.exec("UPDATE sealed SET box = zeroblob(60) WHERE id = x'00'");
+             Box box = raw.box(p.coins);
+             box[box.size() / 2] ^= 0x01;
+             raw.setBox(p.coins, box);
+         },
+         {"hShoes"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +147,28 @@ TEST(ProfileTamper, EveryChangedSealedValueIsDetectedAndReadsAsAbsent) {
         }
         EXPECT_EQ(db->plain().getInt("MusicOn"), 1);
     }
+}
+
+TEST(ProfileTamper, ADamagedIndexIsRebuiltByTheNextWriteAndCatchesRestoresAgain) {
+    Profile profile;
+    {
+        RawProfileFile raw(profile.file());
+        raw.exec("DELETE FROM sealed WHERE id = x'00'");
+    }
+    auto settings = testSettings(profile.dir.path());
+    settings.knownSealedKeys = profile.names;
+    {
+        auto db = openOrThrow(settings);
+        EXPECT_EQ(db->encrypted().getInt("hShoes"), 100);
+        db->encrypted().setInt("Gems", 41);  // writes the index again
+    }
+    {
+        RawProfileFile raw(profile.file());
+        raw.setBox(profile.coins, profile.coinsBefore);
+    }
+    auto db = openOrThrow(settings);
+    EXPECT_EQ(*db->check(), std::vector<std::string>{"hShoes"});
+    EXPECT_EQ(db->encrypted().getInt("Gems"), 41);
 }
 
 TEST(ProfileTamper, AFailingValueIsReportedUntilTheGameWritesItAgain) {

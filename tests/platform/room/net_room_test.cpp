@@ -248,7 +248,7 @@ TEST(NetRoomClient, AnUnreachableServerFailsTheConnection) {
 
 class FloodedNetRoom : public NetRoom {
 protected:
-    FloodedNetRoom() : NetRoom(RoomServerConfig{"v1.0", 100, 50, 100, 20}) {}
+    FloodedNetRoom() : NetRoom(testing::floodConfig()) {}
 };
 
 TEST_F(FloodedNetRoom, AFlooderIsCutOffWhileOthersCarryOn) {

@@ -567,7 +567,7 @@ TEST(LocalRoomServer, LosesStateRecordsTheSameWayForTheSameSeed) {
 
 class FloodedRoom : public RoomService {
 protected:
-    FloodedRoom() : RoomService(RoomServerConfig{"v1.0", 100, 50, 100, 20}) {}
+    FloodedRoom() : RoomService(testing::floodConfig()) {}
 };
 
 TEST_F(FloodedRoom, AFloodIsDroppedFirstThenTheFlooderIsDisconnectedWhileOthersCarryOn) {
@@ -626,7 +626,7 @@ protected:
         core.receive(a, wire::Stream{{{1001, {7}}}}, 0);
     }
     ConnectionId enter(const std::string& name) {
-        ConnectionId c = core.open();
+        ConnectionId c = *core.open();
         core.receive(c, wire::Hello{"v1.0", name, true}, 0);
         if (core.playersIn("Fun DINO"))
             core.receive(c, wire::JoinRoom{"Fun DINO", name, {}}, 0);
@@ -703,7 +703,7 @@ TEST_F(RoomServerCoreTest, DropsWhatBreaksTheBoundsAndMalformedPacketsAndStaysUp
 }
 
 TEST_F(RoomServerCoreTest, NothingButHelloBeforeHello) {
-    ConnectionId c = core.open();
+    ConnectionId c = *core.open();
     core.receive(c, wire::JoinRoom{"Fun DINO", "x", {}}, 0);
     EXPECT_EQ(core.playersIn("Fun DINO"), 2);
     EXPECT_TRUE(logged("sent before Hello"));

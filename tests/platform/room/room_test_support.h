@@ -5,8 +5,20 @@
 #include <vector>
 
 #include "platform/room/room_client.h"
+#include "platform/room/room_server_core.h"
 
 namespace fw::platform::testing {
+
+// A server that lets few messages through: 100 rooms, 50 messages a second in bursts of 100, and
+// more than 20 drops a second close the connection.
+inline RoomServerConfig floodConfig() {
+    RoomServerConfig c;
+    c.maxRooms = 100;
+    c.messagesPerSecond = 50;
+    c.burstMessages = 100;
+    c.maxDroppedPerSecond = 20;
+    return c;
+}
 
 // Records every signal of a client as a line: "joined", "call:SetTrail:1:5", "inst:1001:1:Trex", ...
 class RoomRecorder {

@@ -16,94 +16,17 @@
 #include <vector>
 
 #include "platform/room/net_room_client.h"
-
-extern char** environ;
+#include "roomd_daemon.h"
 
 namespace fw::platform {
 namespace {
 
-// A child process with its standard output and error read back.
-class Daemon {
-public:
-    explicit Daemon(std::vector<std::string> args) {
-        int outPipe[2], errPipe[2];
-        EXPECT_EQ(pipe(outPipe), 0);
-        EXPECT_EQ(pipe(errPipe), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-        posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-        args.insert(args.begin(), FW_ROOMD_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, FW_ROOMD_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(outPipe[1]);
-        close(errPipe[1]);
-        out_ = outPipe[0];
-        err_ = errPipe[0];
-        fcntl(out_, F_SETFL, O_NONBLOCK);
-        fcntl(err_, F_SETFL, O_NONBLOCK);
-    }
-    ~Daemon() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-        close(err_);
-    }
-
-    // Reads what the process wrote, waiting up to `ms` for `pattern` to show in its error output.
-    bool waitFor(const std::string& pattern, int ms = 5000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        std::regex re(pattern);
-        while (std::chrono::steady_clock::now() < deadline) {
-            drain();
-            if (std::regex_search(err, re)) return true;
-            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            poll(fds, 2, 10);
-        }
-        return false;
-    }
-    // The exit code, waiting up to `ms` (-1 if it did not end).
-    int exitCode(int ms = 5000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                drain();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            drain();
-            usleep(2000);
-        }
-        return -1;
-    }
-    void signal(int s) { kill(pid_, s); }
-
-    std::string out, err;
-
-private:
-    void drain() {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(out_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        while ((n = read(err_, buf, sizeof buf)) > 0) err.append(buf, static_cast<std::size_t>(n));
-    }
-    pid_t pid_ = -1;
-    int out_ = -1, err_ = -1;
-};
-
 TEST(Roomd, BadFlagsExitWithTwoAndTheUsage) {
     std::vector<std::vector<std::string>> cases{
         {"--bogus"}, {"--port", "abc"}, {"--port", "70000"}, {"--port"}, {"--max-rooms", "0"},
-        {"--log-level", "loud"}, {"--bind="}, {"stray"},
+        {"--log-level", "loud"}, {"--bind="}, {"stray"}, {"--hello-seconds", "0"}, {"--idle-seconds", "x"},
+        {"--connections-per-address", "0"}, {"--rooms-per-address", "-1"}, {"--bytes-per-second", "10"},
+        {"--max-connections", "5000"},
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args[0]);
@@ -116,7 +39,9 @@ TEST(Roomd, BadFlagsExitWithTwoAndTheUsage) {
 TEST(Roomd, HelpPrintsTheUsageAndExitsCleanly) {
     Daemon d({"--help"});
     EXPECT_EQ(d.exitCode(), 0);
-    EXPECT_THAT(d.out, ::testing::HasSubstr("--max-rooms N"));
+    for (const char* option : {"--max-rooms N", "--max-connections N", "--connections-per-address N",
+                               "--rooms-per-address N", "--hello-seconds N", "--idle-seconds N", "--bytes-per-second N"})
+        EXPECT_THAT(d.out, ::testing::HasSubstr(option));
 }
 
 TEST(Roomd, ServesClientsLogsThemAndStopsOnSigterm) {

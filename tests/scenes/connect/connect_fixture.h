@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gamekit/dialog_box.h"
-#include "menu/connect_scene.h"
+#include "scenes/connect_scene.h"
 #include "menu/lobby.h"
 #include "menu/main_menu.h"
 #include "platform/engine/device.h"

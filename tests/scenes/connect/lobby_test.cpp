@@ -22,7 +22,8 @@ struct Crowd {
     void fill(MenuDevice& m, const std::string& room, int players) {
         for (int i = 0; i < players; ++i) {
             auto& c = *clients.emplace_back(std::make_unique<platform::LocalRoomClient>(server));
-            c.connect("v1.0", "00000000009" + std::to_string(clients.size() % 10) + "Ann");
+            // Every player of a room has a name of its own: the server refuses a second one.
+            c.connect("v1.0", std::to_string(900000000000 + clients.size()) + "Ann");
             m.step(3);
             if (i == 0) c.createRoom(room, {});
             else c.joinRoom(room);

@@ -1,7 +1,7 @@
 // Onboarding: the age band, the generated and typed names with their checks, the greeting and the
 // hand-over to quick play; the first-arrival fly-over; the first-pass hints, fun facts and dots.
 
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 
 #include "gamekit/dialog_box.h"
 #include "gamekit/game_state.h"
-#include "platform/engine/engine_test_support.h"
+#include "support/device_frames.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "progression/cage_controller.h"
 #include "scenes/intro/intro_test_support.h"
 #include "scenes/world_scene.h"
 #include "social/device_word_lists.h"
@@ -202,17 +203,6 @@ TEST_F(Onboarding, AcceptingTheGeneratedNameGreetsAndLetsGoShowsLoading) {
 
 // --- fly-over ----------------------------------------------------------------------------------------
 
-struct FakeCages : platform::Behaviour<FakeCages> {
-    FW_COMPONENT(FakeCages)
-    static void describe(platform::Operations<FakeCages>& ops) {
-        ops.bind("DestroyAllCageRelated", &FakeCages::DestroyAllCageRelated);
-        ops.bind("CheckLevel", &FakeCages::CheckLevel);
-    }
-    std::vector<std::string> calls;
-    void DestroyAllCageRelated() { calls.push_back("destroy"); }
-    void CheckLevel(std::int32_t n) { calls.push_back("check " + std::to_string(n)); }
-};
-
 struct FlyOver : ::testing::Test {
     std::unique_ptr<Device> d;
     std::function<void(Device&)> before = [](Device&) {};
@@ -223,12 +213,20 @@ struct FlyOver : ::testing::Test {
         d->catalog().add("Main1", [](platform::Scene& scene) {
             Object& ui = scene.create("Transitions");
             auto& transition = ui.add<game::GUITransition>();
-            for (auto [name, group] : {std::pair{"hud", 1}, {"story", 5}, {"skip", 6}}) {
+            for (auto [name, group] :
+                 {std::pair{"hud", 1}, {"story", game::kFlyOverStoryGroup}, {"skip", game::kFlyOverSkipGroup}}) {
                 auto& panel = scene.create(name, &ui).add<platform::PanelAnimation>();
                 panel.setOut();
                 transition.group(group).emplace_back(&panel);
             }
-            scene.create("cages").add<FakeCages>();
+            // The cages the fly-over shows and rebuilds: thirteen places without animals.
+            Object& cages = scene.create("cages");
+            auto& controller = cages.add<game::CageController>();
+            for (int slot = 1; slot <= 13; ++slot) {
+                Object& cage = scene.create("cage" + std::to_string(slot));
+                cage.setActive(false);
+                controller.cages.emplace_back(&cage);
+            }
             scene.create("rig");
             scene.create("worldScreen");
             Object& stick = scene.create("stick");
@@ -273,9 +271,13 @@ TEST_F(FlyOver, SkippingStopsTheStoryAndRebuildsTheCages) {
     EXPECT_FALSE(in("skip"));
     runFor(*d, 2.0);
     EXPECT_TRUE(in("skip"));
+    // Before the introduction has been seen every cage stands shown.
+    object("cages").get<game::CageController>()->CheckLevel(0);
+    for (int slot = 1; slot <= 13; ++slot) EXPECT_TRUE(object("cage" + std::to_string(slot)).activeSelf()) << slot;
     d->activeScene()->findComponent<game::FlyOverCamera>()->EndFlyOver();
-    EXPECT_EQ(object("cages").get<FakeCages>()->calls, (std::vector<std::string>{"destroy", "check 0"}));
     EXPECT_TRUE(game::profileOf(*d).has("IntroCagesShown"));
+    // Rebuilt for mission 1: group A's three cages; the other story cages are gone.
+    for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(object("cage" + std::to_string(slot)).activeSelf(), slot <= 3) << slot;
     runFor(*d, 60);
     EXPECT_EQ(story(), game::kStorySteps[1].text);
     EXPECT_TRUE(in("hud"));
@@ -376,13 +378,9 @@ TEST(DotDotDot, RetypesItsLabelASecondAfterRepeat) {
 namespace fw::scenes {
 namespace {
 
-// "Main1" with the fly-over added, entered offline.
+// The shipped "Main1", entered offline.
 std::unique_ptr<Device> worldWithFlyOver(bool seenBefore) {
     auto d = std::make_unique<Device>();
-    d->catalog().add("Main1", [](platform::Scene& scene) {
-        buildMain1(scene);
-        addFlyOver(scene);
-    });
     installGame(*d);
     game::Profile profile = game::profileOf(*d);
     profile.setInt("HorseBreed", 1);
@@ -399,6 +397,9 @@ TEST(WorldFlyOver, FirstArrivalTellsTheStoryUntilSkipped) {
     EXPECT_EQ(scene.findIncludingInactive("storyLabel")->get<Label>()->text, "Welcome to Zevi Zureza!");
     EXPECT_TRUE(scene.findIncludingInactive("flyOverPanel")->activeInHierarchy());
     EXPECT_FALSE(scene.findIncludingInactive("HudPanel")->activeSelf());
+    // The story's panel comes in alone: the player list's biography stays out.
+    EXPECT_TRUE(scene.findIncludingInactive("flyOverPanel")->get<platform::PanelAnimation>()->isIn());
+    EXPECT_FALSE(scene.findIncludingInactive("bioPanel")->get<platform::PanelAnimation>()->isIn());
     ASSERT_EQ(scene.findAllWithTag("Player").size(), 1u);
     EXPECT_EQ(scene.findWithTag("Joystick"), nullptr);
     runFor(*d, 4.6);

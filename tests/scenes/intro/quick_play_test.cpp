@@ -1,14 +1,14 @@
 // Quick play at the end of onboarding and reconnection after a hunt: which room a scan picks, and
 // the whole way from the scene to "Main1" against a real in-process room service, or none.
 
-#include "scenes/quick_play.h"
+#include "intro/quick_play.h"
 
 #include <gtest/gtest.h>
 
 #include "gamekit/game_state.h"
 #include "platform/engine/object.h"
 #include "scenes/intro/intro_test_support.h"
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 namespace fw::scenes {
 namespace {

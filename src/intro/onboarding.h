@@ -1,9 +1,8 @@
 #pragma once
 // A first-time player's way in: `StoryIntro` asks the age band, gives the player a name (generated,
 // or typed and passed through the language filter), greets them and hands over to quick play.
-// `FlyOverCamera` tells the island's story on the first arrival in the world; `FirstPass` hides the
-// first-pass hints once they are no longer needed; `FunFacts` and `DotDotDot` liven up the waits.
-// Beside the scenes, like quick play, for the social folder's name lists and language filter.
+// `FlyOverCamera` tells the island's story on the first arrival in the world (the first-pass hints
+// are the front end's `FirstPass`); `FunFacts` and `DotDotDot` liven up the waits.
 
 #include <array>
 #include <cstdint>
@@ -11,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/first_pass.h"
 #include "gamekit/dialog_box.h"
 #include "gamekit/gui_transition.h"
+#include "intro/quick_play.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
-#include "scenes/quick_play.h"
 #include "social/random_lists.h"
 
 namespace fw::game {
@@ -86,6 +86,12 @@ inline constexpr std::array<StoryStep, 6> kStorySteps{{
     {"Missions will also unlock many worlds such as Volcano Land. Good luck!", 0.0f},
 }};
 
+// The fly-over's panel groups of the world's transitions: the story panel and the skip button. The
+// world's group 5 is the player list's biography, so the story panel has group 4, which nothing else
+// in the world moves: the fly-over and the biography never bring each other in.
+inline constexpr int kFlyOverStoryGroup = 4;
+inline constexpr int kFlyOverSkipGroup = 6;
+
 class FlyOverCamera : public platform::Behaviour<FlyOverCamera> {
 public:
     FW_COMPONENT(FlyOverCamera)
@@ -115,20 +121,6 @@ public:
 private:
     void storyStep(std::size_t index);
     bool introSeen();
-};
-
-// Hints that only a new player needs.
-class FirstPass : public platform::Behaviour<FirstPass> {
-public:
-    FW_COMPONENT(FirstPass)
-    static void describe(platform::Operations<FirstPass>& ops);
-
-    void start() override;
-
-    std::vector<platform::Ref<platform::Object>> firstPassHints;
-    platform::Ref<platform::Object> chooserHint;
-
-    void FirstPassChangePetVisited();
 };
 
 // 42 entries: the last repeats the first, which so comes up twice as often.

@@ -3,8 +3,7 @@
 // connects, looks for a room with other dinosaurs, makes one when there is none, and plays offline
 // when the service does not answer in time. `Respawn` brings a hunted player back: it reconnects,
 // prefers the room the player was last in, and starts itself again whenever reconnecting fails.
-// Both load "Main1" once a room is joined. They live beside the scenes because they draw room
-// names from the social folder's word lists, which the front end does not link.
+// Both load "Main1" once a room is joined.
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // canvas, the panel groups they move in, and the buttons bound to the menu's and the lobby's
 // operations. Objects a component holds are named after its field.
 
-#include "menu/connect_scene.h"
+#include "scenes/connect_scene.h"
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "combat/dino_power.h"
 #include "frontend/dialog_layout.h"
+#include "frontend/first_pass.h"
 #include "frontend/widget_builders.h"
 #include "gamekit/gui_transition.h"
 #include "menu/lobby.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "progression/cage_menu.h"
 #include "scenekit/effects.h"
 
 namespace fw::scenes {
@@ -71,6 +73,33 @@ void registerChoiceBursts(Device& device) {
     }
 }
 
+// The menu's cage and one model per breed, tagged so that clearing the stage finds them.
+constexpr std::string_view kMenuCageTemplate = "MenuCage";
+constexpr std::string_view kMenuModelTemplate = "MenuBreed";  // 1 to 32
+constexpr Vec3 kDisplayAnchorAt{0, 1, 6};
+constexpr Vec3 kLineUpStart{-7.5f, 0, 9};
+constexpr float kLineUpSpacing = 1.5f;
+constexpr int kLineUpRow = 8;
+
+void registerMenuDisplay(Device& device) {
+    if (!device.templates().contains(kMenuCageTemplate)) {
+        Object& cage = device.templates().create(std::string(kMenuCageTemplate));
+        cage.setTag(std::string(game::kMenuAnimalTag));
+        cage.add<Renderer>().texture = "cage";
+        auto& opening = cage.add<Animation>();
+        opening.addClip("CageOpen", 1.5f, WrapMode::ClampForever);
+        opening.defaultClip = "CageOpen";
+        opening.playAutomatically = false;
+    }
+    for (int n = 1; n <= game::kMenuBreeds; ++n) {
+        const std::string name = std::string(kMenuModelTemplate) + std::to_string(n);
+        if (device.templates().contains(name)) continue;
+        Object& model = device.templates().create(name);
+        model.setTag(std::string(game::kMenuAnimalTag));
+        model.add<Renderer>().texture = "breed " + std::to_string(n);
+    }
+}
+
 }  // namespace
 
 void buildConnect(Scene& scene) {
@@ -95,7 +124,22 @@ void buildConnect(Scene& scene) {
     auto& transition = transitions.add<game::GUITransition>();
     Object& effectPoint = scene.create("effectPoint");
     effectPoint.setPosition({0, 1, 4});
+    // The cage display: the chooser's stage glides on its anchor; the line-up stands in rows.
+    registerMenuDisplay(device);
     Object& cageDisplay = scene.create("cageDisplay");
+    auto& cageMenu = cageDisplay.add<game::CageMenu>();
+    Object& anchor = scene.create("displayAnchor");
+    anchor.setPosition(kDisplayAnchorAt);
+    Object& linePoints = scene.create("linePoints");
+    for (int i = 0; i < game::kMenuBreeds; ++i)
+        scene.create("LinePoint" + std::to_string(i + 1), &linePoints)
+            .setPosition(kLineUpStart + Vec3{kLineUpSpacing * static_cast<float>(i % kLineUpRow), 0,
+                                             kLineUpSpacing * static_cast<float>(i / kLineUpRow)});
+    cageMenu.displayAnchor = anchor.ref();
+    cageMenu.linePoints = linePoints.ref();
+    cageMenu.cageTemplate = Ref<Object>(device.templates().find(kMenuCageTemplate));
+    for (int n = 1; n <= game::kMenuBreeds; ++n)
+        cageMenu.breedModels.emplace_back(device.templates().find(std::string(kMenuModelTemplate) + std::to_string(n)));
 
     Object& uiRoot = scene.create("uiRoot");
     for (int i = 1; i <= 3; ++i) {
@@ -119,6 +163,12 @@ void buildConnect(Scene& scene) {
     Button& play = button(scene, "playButton", &main, {490, 300, 300, 90}, "Play", kMenuDepth);
     play.hotkey = "p";
     Button& changeAnimal = button(scene, "changeAnimalButton", &main, {490, 190, 300, 70}, "Change Animal", kMenuDepth);
+    // A new player's pointer at the chooser, until they have been there once.
+    Label& chooserHint =
+        label(scene, "chooserHint", &main, {800, 200, 300, 50}, "Pick your Dinosaur here!", 22, kMenuDepth);
+    auto& firstPass = main.add<game::FirstPass>();
+    firstPass.chooserHint = chooserHint.object().ref();
+    firstPass.firstPassHints = {chooserHint.object().ref()};
     Button& musicButton = button(scene, "musicButton", &main, {40, 40, 180, 80}, "", kMenuDepth);
     Label& musicLabel = *musicButton.object().child(0)->get<Label>();
     musicButton.object().child(0)->setName("musicLabel");
@@ -349,6 +399,7 @@ void buildConnect(Scene& scene) {
     play.bind(menuRef, "Connect", "Play");
     changeAnimal.bind(menuRef, "MenuController", "CameraOnA");
     changeAnimal.bind(menuRef, "MenuController", "ChangePetVisited");
+    changeAnimal.bind(main.ref(), "FirstPass", "FirstPassChangePetVisited");
     changeAnimal.bind(menuRef, "Connect", "ShowSelectAnimal");
     done.bind(menuRef, "MenuController", "CameraOnB");
     done.bind(menuRef, "Connect", "HideSelectAnimal");

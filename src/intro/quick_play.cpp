@@ -1,4 +1,4 @@
-#include "scenes/quick_play.h"
+#include "intro/quick_play.h"
 
 #include "gamekit/game_state.h"
 #include "net/network_names.h"

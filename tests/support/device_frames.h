@@ -1,5 +1,5 @@
 #pragma once
-// A device with a scene built for one test, stepped by hand.
+// A device with a scene built for one test, stepped by hand: the one way every test steps frames.
 
 #include <functional>
 #include <string>
@@ -25,5 +25,8 @@ inline std::unique_ptr<Device> deviceWithScene(std::function<void(Scene&)> build
 inline void frames(Device& d, int n = 1) {
     for (int i = 0; i < n; ++i) d.advance(kFixedStepMicros);
 }
+
+// Steps the frames of about `s` seconds of game time.
+inline void waitSeconds(Device& d, float s) { frames(d, static_cast<int>(s / 0.02f + 0.5f)); }
 
 }  // namespace fw::platform::testing

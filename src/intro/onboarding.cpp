@@ -1,4 +1,4 @@
-#include "scenes/onboarding.h"
+#include "intro/onboarding.h"
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
@@ -208,7 +208,7 @@ void FlyOverCamera::start() {
 }
 
 void FlyOverCamera::StartFlyOver() {
-    if (transition) transition->In<5>();
+    if (transition) transition->In<kFlyOverStoryGroup>();
     Story1();
     invoke("GetJoystick", kJoystickAfter);
 }
@@ -231,7 +231,7 @@ void FlyOverCamera::storyStep(std::size_t index) {
 }
 
 void FlyOverCamera::ShowSkip() {
-    if (transition) transition->In<6>();
+    if (transition) transition->In<kFlyOverSkipGroup>();
 }
 
 void FlyOverCamera::GetJoystick() {
@@ -247,30 +247,10 @@ void FlyOverCamera::EndFlyOver() {
     show(flyOverAnimation, false);
     show(hiddenDuringFlyOver, true);
     if (transition) {
-        transition->Trans<5, 1>();
-        transition->Out<6>();
+        transition->Trans<kFlyOverStoryGroup, 1>();
+        transition->Out<kFlyOverSkipGroup>();
     }
     if (joystick) joystick->setActive(true);
-}
-
-// --- FirstPass -------------------------------------------------------------------------------------
-
-void FirstPass::describe(platform::Operations<FirstPass>& ops) {
-    ops.field("firstPassHints", &FirstPass::firstPassHints);
-    ops.field("chooserHint", &FirstPass::chooserHint);
-    ops.bind("FirstPassChangePetVisited", &FirstPass::FirstPassChangePetVisited);
-}
-
-void FirstPass::start() {
-    Profile profile = profileOf(device());
-    if (profile.getInt("FirstPass") == 0)
-        for (const auto& hint : firstPassHints)
-            if (hint) hint->setActive(false);
-    if (profile.getInt("VisitedChangePet") == 1) FirstPassChangePetVisited();
-}
-
-void FirstPass::FirstPassChangePetVisited() {
-    if (chooserHint) chooserHint->setActive(false);
 }
 
 // --- FunFacts --------------------------------------------------------------------------------------
