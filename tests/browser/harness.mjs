@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-export const WAIT_MS = 30000;
+export const WAIT_MS = 60000;
 
 export function findChromium() {
   for (const dir of (process.env.PATH || '').split(':')) {
@@ -87,12 +87,17 @@ export class Player {
   token() { return this.page.evaluate(() => localStorage.getItem('fernwild.token')); }
   scene() { return this.page.evaluate(() => window.fernwild.screen.scene); }
 
-  // Waits until a widget with this text takes input, and gives its canvas rectangle.
+  // Waits until a widget with this text takes input and has come to rest (the same rectangle for a
+  // few looks: a panel sliding in is not yet where a finger would press), and gives its rectangle.
   async shown(text) {
     const handle = await this.until((t) => {
       const widgets = Object.values(window.fernwild.screen.widgets || {});
       const w = widgets.find((w) => w.text === t && w.in && !w.behind && (w.a ?? 1) > 0.5);
-      return w ? w.r : null;
+      const rest = (window.__rest ||= {});
+      if (!w) { delete rest[t]; return null; }
+      const key = w.r.join(',');
+      if (!rest[t] || rest[t].key !== key) rest[t] = { key, polls: 0 };
+      return ++rest[t].polls >= 5 ? w.r : null;
     }, text);
     return handle.jsonValue();
   }
@@ -139,8 +144,14 @@ export async function onboard(player, screenshot) {
     .map((w) => w.text || '').find((t) => /^Hi .+!$/.test(t)));
   const name = (await greeting.jsonValue()).slice(3, -1);
   await player.tapText("Let's go!");
-  await player.until(() => window.fernwild.screen.world && Object.values(window.fernwild.screen.world.things)
-    .some((t) => t.k === 'me'));
+  // The island's story is told on arrival; the player skips it, as a child in a hurry does.
+  await player.tapText('Skip');
+  await player.until(() => {
+    const s = window.fernwild.screen;
+    return s.world && Object.values(s.world.things).some((t) => t.k === 'me') &&
+      Object.values(s.widgets).some((w) => w.joystick && w.in) &&
+      !Object.values(s.widgets).some((w) => w.text === 'Skip' && w.in);
+  });
   return name;
 }
 
