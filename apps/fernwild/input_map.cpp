@@ -179,10 +179,8 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
     }
     if (event.key == Key::Click) {
         click(event.x, event.y, hotspots);
-        tellWorldScreen("ResetIdleTimer");
         return;
     }
-    tellWorldScreen("ResetIdleTimer");
     if (pressHotkey(event, hotspots)) return;
 
     // A focused slider takes the left and right keys.

@@ -17,6 +17,9 @@ struct GameState {
     Overlay OverlayState = Overlay::None;
     // Playing without the room service: every test for the local avatar accepts any avatar.
     bool OfflinePlay = false;
+    // Reconnection attempts that have failed in a row since the last room was joined: the wait before
+    // the next attempt grows with them. Kept here because every attempt reloads the scene.
+    std::int32_t reconnectFailures = 0;
 };
 
 }  // namespace fw::game

@@ -2,6 +2,7 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
+#include "platform/engine/text.h"
 #include "profile/device_profile.h"
 #include "social/device_word_lists.h"
 #include "social/random_words.h"
@@ -43,7 +44,7 @@ NameCheck checkTypedName(const WordLists* lists, std::string_view name) {
     if (!lists) return NameCheck::Refused;
     if (lists->ban.CheckForProfanityBan(name)) return NameCheck::Banned;
     if (lists->filter.CheckForProfanity(name)) return NameCheck::Refused;
-    if (name.size() < kShortestName) return NameCheck::TooShort;
+    if (platform::characterCount(name) < kShortestName) return NameCheck::TooShort;
     return NameCheck::Accepted;
 }
 

@@ -1,5 +1,8 @@
 #include "intro/quick_play.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
@@ -23,6 +26,11 @@ constexpr float kRespawnPatience = 5.0f;
 constexpr std::string_view kStatusFinding = "Finding Other Dinos to Hunt With....";
 constexpr std::string_view kStatusEntering = "Entering Room";
 constexpr std::string_view kStatusStarting = "Starting Game...";
+constexpr std::string_view kStatusReconnecting = "Reconnecting...";
+constexpr std::string_view kStatusReconnectingIn = "Reconnecting in ";
+
+constexpr float kFirstReconnectWait = 1.0f;
+constexpr float kLongestReconnectWait = 30.0f;
 
 constexpr float kScanDelay = 2.0f;
 constexpr float kWorldDelayAfterJoin = 0.5f;
@@ -104,6 +112,12 @@ std::string chooseRejoinRoom(const std::vector<platform::RoomInfo>& rooms, const
         }
     }
     return {};
+}
+
+float reconnectWait(std::int32_t failures) {
+    float wait = kFirstReconnectWait;
+    for (std::int32_t i = 0; i < failures && wait < kLongestReconnectWait; ++i) wait *= 2;
+    return std::min(wait, kLongestReconnectWait);
 }
 
 std::optional<float> menuModelScale(std::string_view objectName) {
@@ -286,6 +300,7 @@ void Respawn::start() {
     // The watchdog counts from the start of every attempt, not from the start of the game.
     watchStart = d.time();
     d.state<GameState>().OfflinePlay = false;
+    setStatus(statusLabel, kStatusReconnecting);
     subscribe();
     connectToService(d, gameVersion);
 
@@ -315,6 +330,7 @@ void Respawn::subscribe() {
     connections_.add(room.joinedRoom().connect([this] {
         platform::Device& dev = device();
         busy = true;
+        dev.state<GameState>().reconnectFailures = 0;
         setStatus(statusLabel, kStatusStarting);
         dev.log().info("joined room, loading game level");
         dev.room().setDeliveryPaused(true);
@@ -341,8 +357,25 @@ void Respawn::lobbyReached() {
 }
 
 void Respawn::retry(const std::string& logLine, std::string_view scene) {
-    device().log().info(logLine);
+    platform::Device& d = device();
+    d.log().info(logLine);
     busy = true;
+    if (retryPending_) return;
+    retryPending_ = true;
+    std::int32_t& failures = d.state<GameState>().reconnectFailures;
+    const float wait = reconnectWait(failures);
+    ++failures;
+    d.log().info("reconnecting in " + std::to_string(static_cast<std::int32_t>(wait)) + " s");
+    startSequence(retryAfter(wait, std::string(scene)));
+}
+
+platform::Sequence Respawn::retryAfter(float wait, std::string scene) {
+    // The player sees the seconds count down to the next attempt.
+    for (float left = wait; left > 0; left -= 1.0f) {
+        setStatus(statusLabel, std::string(kStatusReconnectingIn) + std::to_string(static_cast<std::int32_t>(std::ceil(left))) + " s");
+        co_await platform::seconds(std::min(left, 1.0f));
+    }
+    setStatus(statusLabel, kStatusReconnecting);
     device().loadScene(scene);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/sequence.h"
 #include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
 #include "platform/room/room_client.h"
@@ -96,9 +97,17 @@ private:
     void subscribe();
     void lobbyReached();
     void retry(const std::string& logLine, std::string_view scene);
+    platform::Sequence retryAfter(float wait, std::string scene);
 
     platform::ConnectionList connections_;
+    // One failure can be reported twice (a failed connection, then its loss): one wait is enough.
+    bool retryPending_ = false;
 };
+
+// How long reconnection waits before its next attempt after `failures` failed ones in a row: 1 s,
+// doubling with each failure, at most 30 s, so a missing service is asked again without end but
+// without flooding it.
+float reconnectWait(std::int32_t failures);
 
 // The scale a menu model's copy takes by its object name, or none to keep its own.
 std::optional<float> menuModelScale(std::string_view objectName);

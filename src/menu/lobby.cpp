@@ -5,6 +5,7 @@
 #include "gamekit/game_state.h"
 #include "net/network_names.h"
 #include "platform/engine/device.h"
+#include "platform/engine/text.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/room/room_client.h"
@@ -93,13 +94,6 @@ std::optional<EntryCount> parseRoomEntryText(std::string_view text) {
     auto maxPlayers = parseCount(counts.substr(slash + 1));
     if (!players || !maxPlayers) return std::nullopt;
     return EntryCount{*players, *maxPlayers};
-}
-
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 // --- Connect -----------------------------------------------------------------------------------------
@@ -208,6 +202,7 @@ void Connect::JoinRandomRoomDelay() {
     platform::Device& d = device();
     // A copy: joining changes nothing in the list, but a refresh may arrive later in this frame.
     const std::vector<platform::RoomInfo> rooms = d.room().rooms();
+    bool joined = false;
     for (const auto& room : rooms) {
         if (!passesFilter(room.name)) continue;
         playersOnline += room.players;
@@ -216,9 +211,12 @@ void Connect::JoinRandomRoomDelay() {
         d.room().joinRoom(room.name);
         profileOf(d).setText("LatestRoom", room.name);
         roomJoined = true;
+        joined = true;
         break;
     }
-    if (playersOnline == 0 || !roomJoined) CreateRoom();
+    // A listed room may show nobody in it (the list lags behind the rooms): a join is still a join,
+    // and creating a room as well would send the player two ways at once.
+    if (!joined) CreateRoom();
 }
 
 void Connect::AdvancedJoin() {
@@ -272,7 +270,7 @@ void Connect::CreateRoom() {
                             std::string(kBannedBody));
         // Withdraws open chat and free room names.
         profile.setInt("Over13", 0);
-    } else if (characterCount(typed) < kRoomNameLimit && passesFilter(typed)) {
+    } else if (platform::characterCount(typed) < kRoomNameLimit && passesFilter(typed)) {
         if (typed.empty()) return;
         const std::string name = typed + std::string(kRoomSuffix);
         setStatus(std::string(kCreatedPrefix) + name + std::string(kCreatedSuffix));

@@ -40,9 +40,6 @@ struct EntryCount {
 };
 std::optional<EntryCount> parseRoomEntryText(std::string_view text);
 
-// The number of characters (UTF-8 code points) of a typed text.
-std::size_t characterCount(std::string_view text);
-
 class Connect : public platform::Behaviour<Connect> {
 public:
     FW_COMPONENT(Connect)

@@ -6,6 +6,7 @@
 #include "gamekit/gui_transition.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
+#include "platform/services/ads.h"
 #include "profile/device_profile.h"
 #include "profile/profile_check.h"
 
@@ -22,6 +23,12 @@ constexpr float kLoadNextDelay = 4.0f;
 constexpr const char* kProblemTitle = "Your saved game could not be read";
 constexpr const char* kProblemBody = "Part of it was changed or damaged outside the game, so it can't be trusted.";
 constexpr const char* kProblemHint = "Press Start again to begin a new game on this device.";
+constexpr std::int32_t kEraseIcon = 3;
+constexpr const char* kEraseTitle = "Start again?";
+constexpr const char* kEraseSubtitle = "Your saved game will be erased";
+constexpr const char* kEraseBody =
+    "Your name, coins, crystals, missions, animals, experience and friends on this device will be lost, "
+    "and the game starts as new. This cannot be undone.";
 
 void setLabel(const platform::Ref<platform::Object>& o, const std::string& text) {
     if (!o) return;
@@ -56,6 +63,9 @@ void Preloader::update() {
 void StartUp::describe(platform::Operations<StartUp>& ops) {
     ops.bind("LoadNext", &StartUp::LoadNext);
     ops.bind("StartAgain", &StartUp::StartAgain);
+    ops.bind("EraseAndStartAgain", &StartUp::EraseAndStartAgain);
+    ops.bind("KeepProfile", &StartUp::KeepProfile);
+    ops.field("dialogBox", &StartUp::dialogBox);
     ops.field("problemTitle", &StartUp::problemTitle);
     ops.field("problemBody", &StartUp::problemBody);
     ops.field("problemHint", &StartUp::problemHint);
@@ -74,7 +84,8 @@ void writeStartUpValues(platform::Device& d) {
     profile.setInt("DebugHide", profile.getInt("Release") != 0 ? 1 : 0);
     profile.setInt("MaxQuests", 60);
     d.log().info(std::string("Rewarded adverts supported on ") +
-                 std::string(platform::platformKindName(d.application().platform())) + ": yes");
+                 std::string(platform::platformKindName(d.application().platform())) +
+                 (d.ads().supported() ? ": yes" : ": no"));
 }
 
 void writePlayValues(platform::Device& device) {
@@ -119,7 +130,22 @@ bool StartUp::profileIntact() {
     return false;
 }
 
-void StartUp::StartAgain() { device().loadScene(kResetScene); }
+void StartUp::StartAgain() {
+    if (!dialogBox) {
+        device().log().warning("StartUp: no dialog box to ask before erasing the profile; nothing erased.");
+        return;
+    }
+    dialogBox->show(DialogKind::Buttons3_4, kEraseIcon, kEraseTitle, kEraseSubtitle, kEraseBody);
+}
+
+void StartUp::EraseAndStartAgain() {
+    if (dialogBox) dialogBox->DialogHide();
+    device().loadScene(kResetScene);
+}
+
+void StartUp::KeepProfile() {
+    if (dialogBox) dialogBox->DialogHide();
+}
 
 // --- Splash -------------------------------------------------------------------------------------------
 
@@ -151,8 +177,14 @@ GUITransition* Splash::splashPanels() const { return transition ? transition->ge
 
 void ProfileReset::start() {
     platform::Device& d = device();
-    d.plainPrefs().deleteAll();
-    d.encryptedPrefs().deleteAll();
+    // Both halves go in one transaction: a game killed half way must not keep coins without a name.
+    if (platform::ProfileDatabase* database = d.profileDatabase()) {
+        if (auto erased = database->erase(); !erased)
+            d.log().error("The profile could not be erased: " + erased.error());
+    } else {
+        d.plainPrefs().deleteAll();
+        d.encryptedPrefs().deleteAll();
+    }
     d.loadScene("Initialise");
 }
 

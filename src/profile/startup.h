@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gamekit/dialog_box.h"
 #include "gamekit/gui_transition.h"
 #include "platform/engine/component.h"
 #include "platform/engine/device.h"
@@ -43,8 +44,12 @@ public:
     void start() override;
 
     void LoadNext();
-    // Bound to the start-again button shown when the profile fails its check.
+    // Bound to the start-again button shown when the profile fails its check: asks first, in the
+    // dialog box, saying what will be lost.
     void StartAgain();
+    // The dialog's answers: erase the profile and start as new, or keep it.
+    void EraseAndStartAgain();
+    void KeepProfile();
 
     // The three labels that tell the player the saved game failed its check and how to start again.
     platform::Ref<platform::Object> problemTitle;
@@ -52,6 +57,8 @@ public:
     platform::Ref<platform::Object> problemHint;
     // Shown with the labels: loads the reset scene.
     platform::Ref<platform::Object> startAgainButton;
+    // Asks before anything is erased.
+    platform::Ref<DialogBox> dialogBox;
 
 private:
     bool profileIntact();

@@ -1,5 +1,6 @@
 // The scenes before any menu: the preloader, "Initialise" with its splash, and the reset scene.
 
+#include "frontend/dialog_layout.h"
 #include "frontend/widget_builders.h"
 #include "gamekit/gui_transition.h"
 #include "platform/engine/object.h"
@@ -13,6 +14,10 @@ namespace fw::scenes {
 using namespace platform;
 
 namespace {
+// The buttons of the two-button dialog (kind 12) that asks before the profile is erased.
+constexpr int kEraseButton = 3;
+constexpr int kKeepButton = 4;
+
 Object& label(Scene& scene, std::string name, Rect rect, std::string_view text, int fontSize, Object* parent = nullptr) {
     return game::buildLabel(scene, std::move(name), parent, rect, text, fontSize, 0).object();
 }
@@ -60,6 +65,14 @@ void buildInitialise(Scene& scene) {
     startUp.startAgainButton = again.ref();
     for (auto* o : {startUp.problemTitle.get(), startUp.problemBody.get(), startUp.problemHint.get(), &again})
         o->setActive(false);
+
+    // The question asked before the saved game is erased.
+    game::DialogLayout dialog = game::buildDialogBox(scene);
+    startUp.dialogBox = Ref<game::DialogBox>(dialog.box);
+    dialog.setCaption(kEraseButton, "Erase");
+    dialog.setCaption(kKeepButton, "Keep");
+    dialog.button(kEraseButton).bind(root.ref(), "StartUp", "EraseAndStartAgain");
+    dialog.button(kKeepButton).bind(root.ref(), "StartUp", "KeepProfile");
 }
 
 void buildReset(Scene& scene) { scene.create("Reset").add<game::ProfileReset>(); }

@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sequence.h"
+#include "platform/engine/text.h"
 #include "profile/device_profile.h"
 #include "social/device_word_lists.h"
 #include "social/full_name.h"
@@ -42,15 +43,19 @@ platform::Sequence after(float delay, Ref<platform::PanelAnimation> panel, bool 
 
 }  // namespace
 
-std::vector<std::string> splitChatLine(std::string_view line) {
-    if (line.size() < kChatLineLimit) return {std::string(line)};
-    return {std::string(line.substr(0, kChatLineLimit)) + "-", "-" + std::string(line.substr(kChatLineLimit))};
+namespace {
+// A text of 50 characters or more becomes two lines at its 50th character; shorter, one line.
+std::vector<std::string> splitAtLimit(const std::string& head, std::string_view text) {
+    if (platform::characterCount(text) < kChatLineLimit) return {head + std::string(text)};
+    const std::string_view first = platform::firstCharacters(text, kChatLineLimit);
+    return {head + std::string(first) + "-", "-" + std::string(text.substr(first.size()))};
 }
+}  // namespace
+
+std::vector<std::string> splitChatLine(std::string_view line) { return splitAtLimit({}, line); }
 
 std::vector<std::string> privateEchoLines(std::string_view displayName, std::string_view text) {
-    const std::string head = std::string(displayName) + std::string(kNameSeparator);
-    if (text.size() < kChatLineLimit) return {head + std::string(text)};
-    return {head + std::string(text.substr(0, kChatLineLimit)) + "-", "-" + std::string(text.substr(kChatLineLimit))};
+    return splitAtLimit(std::string(displayName) + std::string(kNameSeparator), text);
 }
 
 void ChatReservedFor::describe(platform::Operations<ChatReservedFor>& ops) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/text.h"
+
 namespace fw::game {
 
 namespace {
@@ -58,10 +60,11 @@ std::string generatedPlayerName(const RandomRange& range) {
 }
 
 bool nameStartsLikeNameWord(std::string_view playerName) {
-    if (playerName.size() < kPrefixLength) return false;
-    const std::string_view prefix = playerName.substr(0, kPrefixLength);
-    return std::any_of(kRandomNames.begin(), kRandomNames.end(),
-                       [&](std::string_view word) { return word.substr(0, kPrefixLength) == prefix; });
+    if (platform::characterCount(playerName) < kPrefixLength) return false;
+    const std::string_view prefix = platform::firstCharacters(playerName, kPrefixLength);
+    return std::any_of(kRandomNames.begin(), kRandomNames.end(), [&](std::string_view word) {
+        return platform::firstCharacters(word, kPrefixLength) == prefix;
+    });
 }
 
 }  // namespace fw::game

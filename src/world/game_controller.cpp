@@ -103,6 +103,7 @@ void GameController::start() {
     platform::Device& d = device();
     keepOpen = false;
     lastActivity = d.time();
+    seenActivity_ = d.input().activity();
     // The world keeps running while the app is in the background: the engine never stops a device's
     // frames on its own, so there is nothing to switch here.
     Profile profile = profileOf(d);
@@ -119,6 +120,12 @@ void GameController::fixedUpdate() {
     platform::Input& input = d.input();
     if (input.getKeyDown("o")) ZoomOut();
     if (input.getKeyDown("p")) ZoomIn();
+    // Whatever the player does, in any client, keeps the world open: a key, a touch, the stick, a
+    // click, typing.
+    if (input.held() || input.activity() != seenActivity_) {
+        seenActivity_ = input.activity();
+        ResetIdleTimer();
+    }
     // Measured either way, so a clock that jumps back cannot keep the player in the world forever.
     if (std::fabs(d.time() - lastActivity) > kIdleSeconds) leaveWorld(kMenuScene);
     if (input.getKeyDown("q") && keyHidden) keyHidden->setActive(false);

@@ -85,6 +85,8 @@ private:
 
     bool leaving_ = false;
     platform::Ref<platform::Object> hiddenJoystick_;
+    // The input activity last seen: any change means the player did something.
+    std::uint64_t seenActivity_ = 0;
 };
 
 // Puts a line on the world screen's description line (the screen of the scene `self` is in), if

@@ -11,6 +11,7 @@
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
 #include "world/avatar_parts.h"
+#include "world/game_controller.h"
 
 namespace fw::game {
 
@@ -31,6 +32,10 @@ constexpr std::string_view kTheJungle = "The Jungle";
 constexpr std::string_view kFirstShelter = "First Shelter";
 constexpr std::string_view kOldBeach = "Old Beach";
 constexpr std::string_view kFindingPlayer = "finding player";
+constexpr std::string_view kConnectionLost = "Connection lost. Reconnecting...";
+constexpr std::string_view kReconnectionScene = "Respawning";
+// Long enough to read the description line before the reconnection screen.
+constexpr float kReconnectionDelay = 2.0f;
 
 // The angle conversion peers have always used for the spawn offset.
 constexpr float kDegreesToRadians = 3.1415f / 180.0f;
@@ -142,6 +147,7 @@ void GameManager::awake() {
         if (spawned_) shareTrail();
         else shareWhenSpawned_ = true;
     }));
+    connections_.add(d.room().disconnected().connect([this](const std::string& reason) { connectionLost(reason); }));
 }
 
 void GameManager::start() {
@@ -179,6 +185,24 @@ void GameManager::spawnLocalAvatar() {
         localAvatar = avatar->ref();
         if (auto* view = avatar->get<platform::NetworkView>()) localViewId = view->viewId();
     }
+}
+
+void GameManager::connectionLost(const std::string& reason) {
+    platform::Device& d = device();
+    d.log().info("connection lost in the world: " + reason);
+    // Offline play needs no room: the island plays on.
+    if (offline(d)) return;
+    // The other players' animals would stand frozen where their last state left them.
+    if (platform::Scene* scene = object().scene())
+        for (Object* avatar : scene->findAllWithTag(kPlayerTag))
+            if (!isLocalAvatar(*avatar)) avatar->destroy();
+    describeToPlayer(object(), std::string(kConnectionLost));
+    startSequence(leaveForReconnection());
+}
+
+platform::Sequence GameManager::leaveForReconnection() {
+    co_await platform::seconds(kReconnectionDelay);
+    device().loadScene(kReconnectionScene);
 }
 
 void GameManager::shareTrail() {

@@ -13,6 +13,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/sequence.h"
 #include "platform/engine/signal.h"
 #include "world/breeds.h"
 #include "world/cage_link.h"
@@ -102,6 +103,8 @@ public:
 private:
     void spawnLocalAvatar();
     void shareTrail();
+    void connectionLost(const std::string& reason);
+    platform::Sequence leaveForReconnection();
     void updateGuidance();
     void hideGuidance();
 

@@ -335,7 +335,7 @@ TEST(BuyHorseshoes, PagesShowOneAtATime) {
     EXPECT_FALSE(shop.object("crystalPage").activeSelf());
 }
 
-TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsAndCountsOnTheScreenOnly) {
+TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsCountsAndShowsOnBothDisplays) {
     Shop shop("Shop", platform::PlatformKind::Android, [](Profile& p) { p.setInt("hShoes", 10); });
     shop.watchAd();
     EXPECT_THAT(shop.ads->shown(), ElementsAre("rewardedVideo"));
@@ -343,9 +343,7 @@ TEST(BuyHorseshoes, AFinishedAdvertPays25CoinsAndCountsOnTheScreenOnly) {
     EXPECT_EQ(shop.profile().getInt("AdsToday"), 1);
     EXPECT_EQ(shop.label("coinBalanceLabel"), "35 x");
     EXPECT_EQ(shop.label("adsRemainingLabel"), "14 Ads Remaining Today.");
-    // The wallet's own display shows the new balance only at its next refresh.
-    EXPECT_EQ(shop.label("coinLabel"), "10");
-    shop.wallet().UpdateHShoes();
+    // The wallet's own display shows the new balance at once, not at its next refresh.
     EXPECT_EQ(shop.label("coinLabel"), "35");
 }
 

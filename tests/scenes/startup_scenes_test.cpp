@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <regex>
 
+#include "gamekit/dialog_box.h"
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "platform/services/simulated_ads.h"
 #include "scenes/game.h"
 #include "social/device_word_lists.h"
 
@@ -46,6 +48,20 @@ TEST(StartUp, FirstRunWritesItsValuesAndGoesToOnboardingAfterFourSeconds) {
     EXPECT_EQ(sealed.getInt("DebugHide"), 1);
     EXPECT_EQ(plain.getInt("MaxQuests"), 60);
     EXPECT_FALSE(plain.hasKey("Release"));
+}
+
+TEST(StartUp, LogsWhetherTheAdvertServiceSupportsRewardedVideos) {
+    for (const bool supported : {true, false}) {
+        DeviceParts parts;
+        auto ads = std::make_unique<platform::SimulatedAds>(0.0);
+        ads->setSupported(supported);
+        parts.ads = std::move(ads);
+        auto d = gameDevice(std::move(parts));
+        d->loadScene("Initialise");
+        runFor(*d, 0.1);
+        EXPECT_TRUE(d->log().contains(std::string("Rewarded adverts supported on android: ") + (supported ? "yes" : "no")))
+            << supported;
+    }
 }
 
 TEST(InstallGame, LoadsTheWordListsOnceForTheDevice) {
@@ -110,7 +126,29 @@ TEST(StartUp, ATamperedProfileStopsTheStartAndSaysHowToStartAgain) {
     EXPECT_EQ(title->get<platform::Label>()->text, "Your saved game could not be read");
     auto* again = d->activeScene()->find("startAgainButton");
     ASSERT_NE(again, nullptr);
+    auto* dialog = d->activeScene()->findComponent<game::DialogBox>();
+    ASSERT_NE(dialog, nullptr);
+    auto answer = [&](int button) {
+        platform::Object* b = dialog->buttonGroup->child(static_cast<std::size_t>(button));
+        return b && b->get<platform::Button>()->click();
+    };
+
+    // The first press only asks, saying what will be lost; keeping the profile erases nothing.
     EXPECT_TRUE(again->get<platform::Button>()->click());
+    runFor(*d, 0.1);
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->shownTitle(), "Start again?");
+    EXPECT_NE(dialog->shownBody().find("coins"), std::string::npos);
+    EXPECT_TRUE(answer(4));  // "Keep"
+    runFor(*d, 0.5);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(d->activeScene()->name(), "Initialise");
+    EXPECT_TRUE(d->plainPrefs().hasKey("hShoes"));
+    EXPECT_TRUE(d->plainPrefs().hasKey("PlayerName"));
+
+    EXPECT_TRUE(again->get<platform::Button>()->click());
+    runFor(*d, 0.1);
+    EXPECT_TRUE(answer(3));  // "Erase"
     runFor(*d, 0.1);
     EXPECT_EQ(d->activeScene()->name(), "Initialise");  // by way of the reset scene
     EXPECT_FALSE(d->plainPrefs().hasKey("hShoes"));

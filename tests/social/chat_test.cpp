@@ -29,6 +29,16 @@ TEST(ChatLines, SplitAtFiftyCharactersWithHyphensOnBothHalves) {
     for (const auto& c : cases) EXPECT_EQ(splitChatLine(digits(c.length)), c.lines) << c.length;
 }
 
+TEST(ChatLines, CountCharactersNotBytesAndNeverCutOneInTwo) {
+    // 49 accented letters are 98 bytes and still one line; the 50th character starts the split.
+    std::string accented;
+    for (int i = 0; i < 49; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(splitChatLine(accented), std::vector<std::string>{accented});
+    EXPECT_EQ(splitChatLine(accented + "\xC3\xA9!"),
+              (std::vector<std::string>{accented + "\xC3\xA9-", "-!"}));
+    EXPECT_EQ(privateEchoLines("Ann", accented), std::vector<std::string>{"Ann: " + accented});
+}
+
 TEST(ChatLines, AnIncomingLineSplitsOnNameAndTextTogether) {
     // "Ann: " and 45 characters reach the limit although the text alone is short of it.
     const auto lines = splitChatLine("Ann: " + digits(45));

@@ -207,6 +207,47 @@ TEST(GameController, EightHundredIdleSecondsSendThePlayerBackToTheMenu) {
     EXPECT_EQ(s.scene(), "Connect");
 }
 
+TEST(GameController, EveryInputTheGameReceivesRestartsTheIdleTime) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> press;
+        std::function<void(Screen&)> letGo;  // itself an input where the player lets go
+    };
+    auto nothing = [](Screen&) {};
+    const std::vector<Case> cases{
+        {"key", [](Screen& s) { s.device->input().pressKey("w"); }, [](Screen& s) { s.device->input().releaseKey("w"); }},
+        {"stick", [](Screen& s) { s.device->input().setAxis("Vertical", 1); },
+         [](Screen& s) { s.device->input().setAxis("Vertical", 0); }},
+        {"touch", [](Screen& s) { s.device->input().setTouches({platform::Touch{1, {100, 100}}}); },
+         [](Screen& s) { s.device->input().setTouches({}); }},
+        {"button",
+         [](Screen& s) {
+             auto& button = s.named("debug1").add<platform::Button>();
+             EXPECT_TRUE(button.click());
+         },
+         nothing},
+        {"typing", [](Screen& s) { s.named("debug2").add<platform::TextInput>().setText("Rex"); }, nothing},
+    };
+    for (const auto& c : cases) {
+        Screen s = screen();
+        s.run(700);
+        c.press(s);
+        s.run(0.1);
+        c.letGo(s);
+        s.run(799.8);
+        EXPECT_EQ(s.scene(), "Test") << c.what;
+        s.run(0.4);
+        EXPECT_EQ(s.scene(), "Connect") << c.what;
+    }
+}
+
+TEST(GameController, AStickHeldStillKeepsTheWorldOpen) {
+    Screen s = screen();
+    s.device->input().setAxis("Horizontal", 1);
+    s.run(900);
+    EXPECT_EQ(s.scene(), "Test");
+}
+
 TEST(GameController, SendingTheAppAwayLeavesAnOnlineWorldUnlessKeptOpen) {
     struct Case {
         bool offline;

@@ -8,6 +8,7 @@ void Input::pressKey(std::string_view key) {
     std::string k(key);
     if (!held_.count(k)) down_.insert(k);
     held_.insert(k);
+    noteActivity();
 }
 
 void Input::releaseKey(std::string_view key) {
@@ -19,6 +20,12 @@ void Input::setAxis(std::string_view axis, float value) {
     value = std::clamp(value, -1.0f, 1.0f);
     if (axis == "Horizontal") horizontal_ = value;
     else if (axis == "Vertical") vertical_ = value;
+    noteActivity();
+}
+
+void Input::setTouches(std::vector<Touch> touches) {
+    touches_ = std::move(touches);
+    if (!touches_.empty()) noteActivity();
 }
 
 float Input::getAxis(std::string_view axis) const {

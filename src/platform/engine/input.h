@@ -2,6 +2,7 @@
 // The device's input: touches with phases, keys, the horizontal and vertical axes, the screen size.
 // Clients and the scenario runner feed it; components read it during the frame.
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,9 +33,18 @@ public:
     void setAxis(std::string_view axis, float value);
     float getAxis(std::string_view axis) const;
 
-    void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    void setTouches(std::vector<Touch> touches);
     const std::vector<Touch>& touches() const { return touches_; }
     std::size_t touchCount() const { return touches_.size(); }
+
+    // Every input the device receives counts as the player's activity: a key, a touch, a stick
+    // moved or held, a button clicked, a text typed. Clicks and typing reach widgets, not this class,
+    // so the widgets note them here.
+    void noteActivity() { ++activity_; }
+    // Grows with every input received; unchanged while nothing happens.
+    std::uint64_t activity() const { return activity_; }
+    // A key, a touch or the stick is held right now.
+    bool held() const { return !held_.empty() || !touches_.empty() || horizontal_ != 0 || vertical_ != 0; }
 
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 size) { screen_ = size; }
@@ -48,6 +58,7 @@ private:
     float horizontal_ = 0, vertical_ = 0;
     std::vector<Touch> touches_;
     Vec2 screen_{1280, 720};
+    std::uint64_t activity_ = 0;
 };
 
 }  // namespace fw::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/device.h"
+#include "platform/engine/text.h"
 #include "platform/engine/object.h"
 
 namespace fw::platform {
@@ -68,6 +69,7 @@ bool Button::click() {
     // A binding may destroy or disable the button: run from a copy.
     auto bindings = onClick;
     Device& d = device();
+    d.input().noteActivity();
     for (const auto& b : bindings) runBinding(d, b);
     return true;
 }
@@ -97,9 +99,9 @@ void TextInput::describe(Operations<TextInput>& ops) {
 }
 
 void TextInput::setText(std::string text) {
-    if (characterLimit > 0 && text.size() > static_cast<std::size_t>(characterLimit))
-        text.resize(static_cast<std::size_t>(characterLimit));
+    if (characterLimit > 0) text = std::string(firstCharacters(text, static_cast<std::size_t>(characterLimit)));
     text_ = std::move(text);
+    device().input().noteActivity();
     auto bindings = onChange;
     Value arg(text_);
     for (const auto& b : bindings) runBinding(device(), b, &arg);

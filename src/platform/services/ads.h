@@ -11,6 +11,8 @@ enum class AdResult { Finished, Skipped, Failed };
 class Ads {
 public:
     virtual ~Ads() = default;
+    // Whether the advert service offers rewarded videos on this phone at all.
+    virtual bool supported() const = 0;
     virtual bool isReady(const std::string& placement) const = 0;
     // Shows the advert; `done` is called later, from the frame, with how it ended.
     virtual void show(const std::string& placement, std::function<void(AdResult)> done) = 0;

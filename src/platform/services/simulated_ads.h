@@ -13,10 +13,12 @@ class SimulatedAds final : public Ads {
 public:
     explicit SimulatedAds(double playSeconds = 3.0) : playSeconds_(playSeconds) {}
 
+    bool supported() const override { return supported_; }
     bool isReady(const std::string& placement) const override;
     void show(const std::string& placement, std::function<void(AdResult)> done) override;
     void update(double gameSeconds) override;
 
+    void setSupported(bool supported) { supported_ = supported; }
     void setReady(bool ready) { ready_ = ready; }
     void setResult(AdResult result) { result_ = result; }
     bool playing() const { return playing_.has_value(); }
@@ -30,6 +32,7 @@ private:
     bool answerDue(Playing& advert, double gameSeconds) const;
 
     double playSeconds_;
+    bool supported_ = true;
     bool ready_ = true;
     AdResult result_ = AdResult::Finished;
     std::optional<Playing> playing_;

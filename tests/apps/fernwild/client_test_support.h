@@ -17,7 +17,7 @@
 
 namespace fw::client::testing {
 
-// The world screen as the terminal sees it: a zoom, a description label and two operations.
+// The world screen as the terminal sees it: a zoom, a description label and an operation.
 class GameController : public platform::Behaviour<GameController> {
 public:
     FW_COMPONENT(GameController)
@@ -25,15 +25,12 @@ public:
         ops.field("descriptionLabel", &GameController::descriptionLabel);
         ops.field("zoom", &GameController::zoom);
         ops.bind("EnableKeyboard", &GameController::EnableKeyboard);
-        ops.bind("ResetIdleTimer", &GameController::ResetIdleTimer);
     }
     void EnableKeyboard() { ++keyboardCalls; }
-    void ResetIdleTimer() { ++idleResets; }
 
     platform::Ref<platform::Object> descriptionLabel;
     std::int32_t zoom = 4;
     int keyboardCalls = 0;
-    int idleResets = 0;
 };
 
 // Opens the game's dialog box on `dialog`, its panel being `panel`: the terminal reads it through its

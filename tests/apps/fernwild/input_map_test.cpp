@@ -201,7 +201,6 @@ TEST(InputRouter, TheFirstMoveTellsTheWorldScreenThePlayerIsOnTheKeyboard) {
     f.key(U'w');
     f.key(U'x');
     EXPECT_EQ(screen->keyboardCalls, 1);
-    EXPECT_EQ(screen->idleResets, 3);
 }
 
 TEST(InputRouter, AButtonsHotkeyComesBeforeTheKeyMap) {

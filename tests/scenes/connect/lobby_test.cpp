@@ -7,6 +7,7 @@
 
 #include "gamekit/game_state.h"
 #include "platform/room/local_room_server.h"
+#include "platform/room/room_client_core.h"
 #include "scenes/connect/connect_fixture.h"
 
 namespace fw::scenes {
@@ -112,6 +113,50 @@ TEST(LobbyOnline, JoinRandomWithNobodyOnlineCreatesTheTypedRoomAndEntersIt) {
     EXPECT_FALSE(m.d().state<game::GameState>().OfflinePlay);
     m.step(3);
     EXPECT_EQ(m.scene().findAllWithTag("Player").size(), 1u);
+}
+
+// A room service whose lobby lists the rooms it is given, as a list that lags behind the rooms can;
+// it notes the joins and creations asked of it.
+class ListedRoomsService final : public platform::RoomClientCore {
+public:
+    explicit ListedRoomsService(std::vector<platform::RoomInfo> listed, std::vector<std::string>& asked)
+        : listed_(std::move(listed)), asked_(asked) {}
+
+protected:
+    bool openLink(std::string&) override {
+        linkOpened();
+        return true;
+    }
+    void sendToServer(const platform::wire::ClientMessage& message) override {
+        namespace wire = platform::wire;
+        if (std::holds_alternative<wire::Hello>(message)) {
+            received(wire::Welcome{});
+            received(wire::LobbyJoined{});
+            received(wire::RoomList{listed_});
+        } else if (const auto* join = std::get_if<wire::JoinRoom>(&message)) {
+            asked_.push_back("join " + join->room);
+        } else if (const auto* create = std::get_if<wire::CreateRoom>(&message)) {
+            asked_.push_back("create " + create->room);
+        }
+    }
+    void closeLink() override {}
+    std::int64_t linkMicros() const override { return 0; }
+
+private:
+    std::vector<platform::RoomInfo> listed_;
+    std::vector<std::string>& asked_;
+};
+
+TEST(LobbyOnline, RandomJoinOfARoomListedEmptyCreatesNoSecondRoom) {
+    std::vector<std::string> asked;
+    platform::DeviceParts parts;
+    parts.room = std::make_unique<ListedRoomsService>(std::vector<platform::RoomInfo>{{"Quiet DINO", 0, 12}}, asked);
+    auto m = menuDevice({}, nullptr, std::move(parts));
+    reachLobby(m);
+    m.lobby().JoinRandomRoom();
+    m.wait(2.1f);
+    EXPECT_EQ(asked, std::vector<std::string>{"join Quiet DINO"});
+    EXPECT_EQ(m.profile().getText("LatestRoom"), "Quiet DINO");
 }
 
 TEST(LobbyOnline, RandomJoinNeedsThreeFreePlaces) {

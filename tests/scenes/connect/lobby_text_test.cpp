@@ -27,11 +27,5 @@ TEST(RoomEntryText, RefusesTextsWithoutACount) {
         EXPECT_FALSE(parseRoomEntryText(text)) << text;
 }
 
-TEST(CharacterCount, CountsLettersNotBytes) {
-    EXPECT_EQ(characterCount(""), 0u);
-    EXPECT_EQ(characterCount("Rex"), 3u);
-    EXPECT_EQ(characterCount("T\xC3\xA9rmino"), 7u);  // one two-byte letter
-}
-
 }  // namespace
 }  // namespace fw::game

@@ -207,10 +207,30 @@ TEST_F(Reconnection, MakesANewRoomWhenTheLastIsFull) {
 TEST(Reconnect, WithoutAServiceKeepsRetryingAndNeverGoesOffline) {
     auto d = introDevice();
     d->loadScene("Respawning");
-    runFor(*d, 1);
-    EXPECT_GE(d->log().count("Loaded scene Respawning"), 2u);
+    // Attempts at 0, 1 and 3 s: the waits between them grow.
+    runFor(*d, 3.5);
+    EXPECT_EQ(d->log().count("Loaded scene Respawning"), 3u);
     EXPECT_FALSE(d->state<game::GameState>().OfflinePlay);
     EXPECT_NE(sceneOf(*d), "Main1");
+}
+
+TEST(Reconnect, WaitsLongerAfterEachFailureUpToThirtySecondsAndAgainFromOneAfterARoom) {
+    Room room;
+    platform::Device& a = room.add("A", "Razor-Fang");
+    room.server.stop();
+    a.loadScene("Respawning");
+    // Attempts at 0, 1, 3, 7, 15, 31, 61 and 91 s: the waits double from 1 s and stop at 30 s.
+    room.run(100);
+    EXPECT_EQ(a.log().count("Loaded scene Respawning"), 8u);
+    EXPECT_EQ(a.log().count("reconnecting in 30 s"), 3u);
+    room.server.start();
+    room.run(31);
+    EXPECT_EQ(sceneOf(a), "Main1");
+    EXPECT_TRUE(a.room().inRoom());
+    room.server.stop();
+    a.loadScene("Respawning");
+    room.run(0.1);
+    EXPECT_EQ(a.log().count("reconnecting in 1 s"), 2u);
 }
 
 TEST(Reconnect, WatchdogRestartsAStalledAttemptAfterFiveSeconds) {
