@@ -205,7 +205,10 @@ private:
         if (websocket::is_upgrade(request)) {
             // Only the host's own page may play: a page from elsewhere would play with this
             // machine's players.
-            if (request.target() != "/play" || !sameOrigin(request)) return reply(request, http::status::forbidden, "forbidden\n", "text/plain");
+            if (request.target() != "/play" || !sameOrigin(request)) {
+                request.keep_alive(false);  // a refused upgrade ends the connection
+                return reply(request, http::status::forbidden, "forbidden\n", "text/plain");
+            }
             stream_.expires_never();
             auto page = std::make_shared<PageConnection>(host_, stream_.release_socket());
             page->accept(std::move(request));

@@ -23,4 +23,4 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
 fi
 mkdir -p "$shots"
 cd "$here"
-FERNWILD_WEB="$program" FERNWILD_SHOTS="$shots" exec node --test --test-concurrency=1 play.test.mjs
+FERNWILD_WEB="$program" FERNWILD_SHOTS="$shots" exec node --experimental-websocket --test --test-concurrency=1 host.test.mjs play.test.mjs
