@@ -19,7 +19,7 @@ const notice = document.getElementById('notice');
 const painter = new Painter(canvas);
 
 // What the tests and a curious developer can read.
-const page = window.fernwild = { screen: {}, connected: false, frames: 0, status: 'connecting', editing: null };
+const page = window.fernwild = { screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null };
 
 let socket = null;
 let dirty = true;
@@ -49,6 +49,7 @@ function connect() {
     socket.send(JSON.stringify({ t: 'hello', token: localStorage.getItem(TOKEN_KEY) }));
   };
   socket.onmessage = (event) => {
+    page.bytes += event.data.length;
     const message = JSON.parse(event.data);
     if (message.t === 'welcome') {
       localStorage.setItem(TOKEN_KEY, message.token);
