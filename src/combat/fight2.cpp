@@ -29,7 +29,6 @@ constexpr std::string_view kLevelUpBody = "The higher your level, the stronger y
 constexpr std::int32_t kLevelUpDialogIcon = 3;
 
 constexpr std::string_view kChatHuntedLine = "PlayerHunted";
-constexpr std::string_view kRedFlash = "RedHurt";
 constexpr std::string_view kRespawnScene = "Respawning";
 constexpr std::string_view kWinSmallTag = "WinSmall";
 constexpr std::string_view kWinBigTag = "WinBig";
@@ -240,7 +239,8 @@ void Fight2::TakeDamageRPC(std::string /*victimName*/, std::string /*attackerNam
     if (view && d.room().inRoom()) sendRemoteCall(d.room(), "UpdateHealthDisplayDelay", {}, view->viewId(), d.log());
     else UpdateHealthDisplayDelay();
     invoke("ShowHealth", kHitHealthShowSeconds);
-    if (worldScreen) worldScreen->sendMessage(kRedFlash);
+    if (worldScreen)
+        if (auto* screen = worldScreen->get<GameController>()) screen->RedHurt();
 }
 
 void Fight2::HuntingWarning() { describeToPlayer(object(), text(kMustBothHunt)); }

@@ -100,6 +100,7 @@ void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::stri
                 if (auto* button = buttonGroup->child(static_cast<std::size_t>(style->buttons[static_cast<std::size_t>(i)])))
                     button->setActiveWithChildren(true);
     }
+    applyCaptions(kind);
     if (style && bodyLabel) {
         bodyLabel->fontSize = style->bodyFontSize;
         bodyLabel->alignment = style->bodyAlignment;
@@ -119,6 +120,31 @@ void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::stri
     // A hide asked for just before must not close this dialog, nor clear the overlay state under it.
     cancelInvoke("DialogPanelOut");
     invoke("DialogPanelIn", kShowDelay);
+}
+
+platform::Label* DialogBox::buttonLabel(int button) const {
+    if (!buttonGroup || button < 0) return nullptr;
+    platform::Object* child = buttonGroup->child(static_cast<std::size_t>(button));
+    return child ? child->get<platform::Label>() : nullptr;
+}
+
+void DialogBox::setKindCaption(DialogKind kind, int button, std::string caption) {
+    platform::Label* label = buttonLabel(button);
+    if (!label) return;
+    std::string usual = label->text;
+    for (const KindCaption& other : kindCaptions_)
+        if (other.button == button) usual = other.usual;  // the caption before any kind's own
+    kindCaptions_.push_back({static_cast<std::int32_t>(kind), button, std::move(caption), std::move(usual)});
+    applyCaptions(shownKind_);
+}
+
+void DialogBox::applyCaptions(std::int32_t kind) {
+    // Every button back to its usual caption first: two kinds may give one button their own.
+    for (const KindCaption& entry : kindCaptions_)
+        if (platform::Label* label = buttonLabel(entry.button)) label->text = entry.usual;
+    for (const KindCaption& entry : kindCaptions_)
+        if (entry.kind == kind)
+            if (platform::Label* label = buttonLabel(entry.button)) label->text = entry.caption;
 }
 
 void DialogBox::DialogHide() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -87,6 +88,10 @@ public:
         DialogShow(static_cast<std::int32_t>(kind), icon, title, subtitle, body);
     }
     void DialogHide();
+    // Gives button child `button` the caption `caption` while a dialog of `kind` shows; other kinds
+    // show the button with the caption it has now. For buttons that several kinds share, so that each
+    // reads as an answer to its own dialog.
+    void setKindCaption(DialogKind kind, int button, std::string caption);
     // Fills in the crystal-unlock row of a kind-15 dialog: the price and what the row unlocks.
     void GemCostAndIdentify(std::int32_t price, const std::string& identifier);
 
@@ -107,6 +112,16 @@ private:
     void DialogPanelOut();
     bool inWorldScene() const;
 
+    struct KindCaption {
+        std::int32_t kind;
+        int button;
+        std::string caption;
+        std::string usual;  // the button's caption for the other kinds
+    };
+    platform::Label* buttonLabel(int button) const;
+    void applyCaptions(std::int32_t kind);
+
+    std::vector<KindCaption> kindCaptions_;
     std::int32_t shownKind_ = 0;
     std::int32_t shownIcon_ = 0;
     std::string shownTitle_;

@@ -235,8 +235,10 @@ void FlyOverCamera::ShowSkip() {
     if (transition) transition->In<kFlyOverSkipGroup>();
 }
 
+// The world screen is put away and brought back as a whole: what it hides of its own (the widgets of
+// a friends' mission, of online play, of the debug overlay) stays hidden when it comes back.
 void FlyOverCamera::GetJoystick() {
-    show(hiddenDuringFlyOver, false);
+    if (hiddenDuringFlyOver) hiddenDuringFlyOver->setActive(false);
     if (platform::Scene* scene = object().scene()) joystick = platform::Ref<platform::Object>(scene->findWithTag("Joystick"));
     if (joystick) joystick->setActive(false);
 }
@@ -246,7 +248,7 @@ void FlyOverCamera::EndFlyOver() {
     profileOf(device()).setInt("IntroCagesShown", 1);
     if (cages) cages->sendMessage("CheckLevel", {platform::Value(std::int32_t{0})});
     show(flyOverAnimation, false);
-    show(hiddenDuringFlyOver, true);
+    if (hiddenDuringFlyOver) hiddenDuringFlyOver->setActive(true);
     if (transition) {
         transition->Trans<kFlyOverStoryGroup, 1>();
         transition->Out<kFlyOverSkipGroup>();

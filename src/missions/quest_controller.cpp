@@ -362,7 +362,9 @@ void QuestController::QuestCompleted() {
     touchActive = false;
     missionActive = false;
     if (currentTouchCourse) currentTouchCourse->setActive(false);
-    callPart(analyticsReceiver, "", "QuestLog", {Value(currentMission)}, "mission analytics");
+    // Sent: whichever component of the receiver keeps the mission log answers.
+    if (!analyticsReceiver || analyticsReceiver->sendMessage("QuestLog", {Value(currentMission)}) == 0)
+        missingPart("mission analytics", "QuestLog");
 }
 
 void QuestController::SeeZadi() { describeFor(std::string(kSeeZadi), kSeeZadiSeconds); }
@@ -465,30 +467,26 @@ void QuestController::play(const platform::Ref<platform::AudioSource>& sound) {
     if (sound) sound->play();
 }
 
-void QuestController::callPart(const platform::Ref<platform::Object>& holder, std::string_view className,
-                               std::string_view operation, const platform::Values& args, std::string_view what) {
-    if (holder) {
-        if (className.empty()) {
-            if (holder->sendMessage(operation, args) > 0) return;
-        } else if (platform::Component* part = holder->getByClass(className)) {
-            part->call(operation, args);
-            return;
-        }
-    }
+void QuestController::missingPart(std::string_view what, std::string_view operation) {
     device().log().warning("QuestController: no " + std::string(what) + " in the scene, " + std::string(operation) +
                            " not called.");
 }
 
 void QuestController::unlockIfNeeded(bool afterMission) {
-    callPart(levelController, "LevelController", "UnlockIfNeeded", {Value(afterMission)}, "level controller");
+    if (auto* unlocks = levelController ? levelController->get<MissionUnlocks>() : nullptr)
+        unlocks->unlockIfNeeded(afterMission);
+    else
+        missingPart("level controller", "UnlockIfNeeded");
 }
 
 void QuestController::payCoins(std::int32_t amount) {
-    callPart(wallet, "HorseShoeController", "AddHorseShoes", {Value(amount)}, "wallet");
+    if (auto* purse = wallet ? wallet->get<MissionWallet>() : nullptr) purse->payCoins(amount);
+    else missingPart("wallet", "AddHorseShoes");
 }
 
 void QuestController::showCoinsWon(std::int32_t amount) {
-    callPart(levelController, "LevelController", "ShowHorseshoesWon", {Value(amount)}, "level controller");
+    if (auto* unlocks = levelController ? levelController->get<MissionUnlocks>() : nullptr) unlocks->showCoinsWon(amount);
+    else missingPart("level controller", "ShowHorseshoesWon");
 }
 
 

@@ -15,6 +15,7 @@
 #include "gamekit/gui_transition.h"
 #include "missions/daily_restrictions.h"
 #include "missions/mission_givers.h"
+#include "missions/progression_link.h"
 #include "missions/quest_details.h"
 #include "missions/quest_parameters.h"
 #include "platform/engine/component.h"
@@ -201,9 +202,8 @@ private:
     void describeFor(const std::string& text, float seconds);
     void setZoom(std::int32_t zoom);
     void play(const platform::Ref<platform::AudioSource>& sound);
-    // A call by name into a part of the world that may not be in the scene; logs when it is not.
-    void callPart(const platform::Ref<platform::Object>& holder, std::string_view className,
-                  std::string_view operation, const platform::Values& args, std::string_view what);
+    // Logs that a part of the world the controller needs is not in the scene.
+    void missingPart(std::string_view what, std::string_view operation);
     void unlockIfNeeded(bool afterMission);
     void payCoins(std::int32_t amount);
     void showCoinsWon(std::int32_t amount);

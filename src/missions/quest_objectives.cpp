@@ -177,7 +177,7 @@ void QuestObjectives::TouchObjectiveCourse() {
 void QuestObjectives::CageQuest() {
     QuestController* c = controller();
     if (!c) return;
-    callCages("CheckLevel", c->paramA);
+    if (auto* cages = cagesOf("CheckLevel")) cages->checkLevel(c->paramA);
     if (c->worldSession) c->worldSession->rescueStarted = false;
 }
 
@@ -208,7 +208,7 @@ void QuestObjectives::CoinBlitz() {
 void QuestObjectives::FeedAnimal() {
     QuestController* c = controller();
     if (!c) return;
-    callCages("CheckLevel", c->paramA);
+    if (auto* cages = cagesOf("CheckLevel")) cages->checkLevel(c->paramA);
     if (c->foodPictures) {
         for (std::size_t i = 0; i < c->foodPictures->childCount(); ++i) c->foodPictures->child(i)->setActive(false);
         if (Object* picture = childAt(c->foodPictures, c->paramB - 1)) picture->setActive(true);
@@ -285,7 +285,7 @@ void QuestObjectives::Type5_Escaped() {
     QuestController* c = controller();
     if (!c) return;
     c->invoke("QuestCompleted", kRescueCompletesAfter);
-    callCages("SetRescued", c->paramA);
+    if (auto* cages = cagesOf("SetRescued")) cages->setRescued(c->paramA);
 }
 
 void QuestObjectives::Type6_BlitzCoinHit() {
@@ -347,13 +347,11 @@ void QuestObjectives::CheckQuestFailed() {
         if (c->successSound) c->successSound->play();
         const std::int32_t won = c->blitzScore;
         if (c->levelController) {
-            if (platform::Component* levels = c->levelController->getByClass("LevelController"))
-                levels->call("ShowHorseshoesWon", {Value(won)});
+            if (auto* unlocks = c->levelController->get<MissionUnlocks>()) unlocks->showCoinsWon(won);
             else device().log().warning("QuestObjectives: no level controller, ShowHorseshoesWon not called.");
         }
         if (c->wallet) {
-            if (platform::Component* purse = c->wallet->getByClass("HorseShoeController"))
-                purse->call("AddHorseShoes", {Value(won)});
+            if (auto* purse = c->wallet->get<MissionWallet>()) purse->payCoins(won);
             else device().log().warning("QuestObjectives: no wallet, AddHorseShoes not called.");
         }
         if (c->worldSession) c->worldSession->PlayMusicLoop();
@@ -525,21 +523,16 @@ void QuestObjectives::placeTargetEffect(Object* target) {
 
 Object* QuestObjectives::activeCagedAnimal() const {
     if (!missionController || !missionController->cageController) return nullptr;
-    platform::Component* cages = missionController->cageController->getByClass("CageController");
-    if (!cages) return nullptr;
-    const platform::FieldEntry* field = device().operationsFor(*cages).field("activeAnimal");
-    return field && field->object ? field->object(*cages) : nullptr;
+    auto* cages = missionController->cageController->get<MissionCages>();
+    return cages ? cages->cagedAnimal() : nullptr;
 }
 
-void QuestObjectives::callCages(std::string_view operation, std::int32_t cage) {
+MissionCages* QuestObjectives::cagesOf(std::string_view operation) {
     QuestController& c = *missionController;
-    if (c.cageController)
-        if (platform::Component* cages = c.cageController->getByClass("CageController")) {
-            cages->call(operation, {Value(cage)});
-            return;
-        }
+    if (auto* cages = c.cageController ? c.cageController->get<MissionCages>() : nullptr) return cages;
     device().log().warning("QuestObjectives: no cage controller in the scene, " + std::string(operation) +
                            " not called.");
+    return nullptr;
 }
 
 }  // namespace fw::game

@@ -78,7 +78,8 @@ private:
     void placeTargetEffect(platform::Object* target);
     // The cage controller's animal of the mission in progress (null when there is none).
     platform::Object* activeCagedAnimal() const;
-    void callCages(std::string_view operation, std::int32_t cage);
+    // The cages the mission works with; logs, naming `operation`, when the scene has none.
+    MissionCages* cagesOf(std::string_view operation);
     // Keeps the controller's goal (where to head, and the count) up to date.
     void publishGoal();
 };

@@ -71,6 +71,7 @@ void SocialQuests::describe(platform::Operations<SocialQuests>& ops) {
     ops.bind("EndSocialQuestRPC", &SocialQuests::EndSocialQuestRPC);
     ops.bind("CheckSocialCompleteRPC", &SocialQuests::CheckSocialCompleteRPC);
 
+    ops.field("view", &SocialQuests::view);
     ops.field("missionController", &SocialQuests::missionController);
     ops.field("transition", &SocialQuests::transition);
     ops.field("listPanelAnimation", &SocialQuests::listPanelAnimation);
@@ -110,6 +111,7 @@ void SocialQuests::start() {
     DeactivateFindImages();
     if (socialFindPanel) socialFindPanel->setActive(true);
     socialActive = false;
+    view = Ref<platform::NetworkView>(object().get<platform::NetworkView>());
     listOpen = false;
     if (hintLabel) hintLabel->text = std::string(kSelectFriend);
     partner.clear();
@@ -144,7 +146,8 @@ void SocialQuests::dialog(std::int32_t kind, std::int32_t icon, const std::strin
 void SocialQuests::sendToAll(std::string_view call, platform::Values args) {
     auto& room = device().room();
     if (device().state<GameState>().OfflinePlay || !room.inRoom()) return;
-    sendRemoteCall(room, call, args, kSocialQuestsView, device().log());
+    // The calls go to this object's scene view, the same on every device.
+    sendRemoteCall(room, call, args, view ? view->viewId() : kSocialQuestsView, device().log());
 }
 
 // --- the friend list -----------------------------------------------------------------------------
@@ -210,6 +213,23 @@ void SocialQuests::FriendSelect(std::string name) {
         selectionLabel->text = std::string(kFriendSelected) + displayName(name);
         selectionLabel->color = Color::green();
     }
+    // A friend whose "Temp" reads "1" is asked at once, in the mode last asked. This game never
+    // writes that key, so between two of its players selecting only selects.
+    if (friendWantsRequestAtOnce(name)) {
+        device().log().info("sending quest request");
+        sendToAll("SocialQuestRequest", {Value(partner), Value(ownName()), Value(requestMode)});
+        say(std::string(kRequestSent) + displayName(partner));
+    }
+}
+
+bool SocialQuests::friendWantsRequestAtOnce(const std::string& name) {
+    for (const auto& p : device().room().players()) {
+        if (p.networkName != name) continue;
+        auto it = p.properties.find(std::string(kTempProperty));
+        return it != p.properties.end() && it->second.type() == platform::ValueType::Text &&
+               it->second.as<std::string>() == "1";
+    }
+    return false;
 }
 
 // --- asking and accepting ------------------------------------------------------------------------
@@ -255,7 +275,11 @@ void SocialQuests::selectArea(std::int32_t area) {
 }
 
 void SocialQuests::AcceptSocial() {
-    if (requester.empty()) return;
+    // The request's "Yes" is a dialog button that other kinds of dialog show too (the rating prompt's
+    // "Rate Now"): pressed there it answers that dialog and must not start a mission. The last kind
+    // shown tells which dialog the button answered, even once the button has closed it.
+    const DialogBox* box = dialogBox ? dialogBox.get() : DialogBox::of(object());
+    if (!box || box->shownKind() != kRequestDialog || requester.empty()) return;
     selectArea(areaNumber);
     if (missionController && missionController->missionActive) missionController->ForceEndQuest();
     if (socialActive) EndSocialQuest();
@@ -397,9 +421,9 @@ void SocialQuests::finish(bool finder) {
     Profile profile = profileOf(device());
     profile.setInt("hShoes", profile.getInt("hShoes") + kTeamworkCoins);
     if (levelController)
-        if (auto* c = levelController->getByClass("LevelController")) c->call("ShowHorseshoesWon", {Value(kTeamworkCoins)});
+        if (auto* unlocks = levelController->get<MissionUnlocks>()) unlocks->showCoinsWon(kTeamworkCoins);
     if (wallet)
-        if (auto* c = wallet->getByClass("HorseShoeController")) c->call("UpdateHShoes");
+        if (auto* purse = wallet->get<MissionWallet>()) purse->refreshCoins();
     EndSocialQuest();
     play(startSound);
 }

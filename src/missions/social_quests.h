@@ -14,6 +14,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/media.h"
+#include "platform/engine/network_view.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
 
@@ -36,6 +37,7 @@ public:
 
     // --- scene references -------------------------------------------------------------------------
     RemovalNotice RemoveAllObjects;
+    platform::Ref<platform::NetworkView> view;  // this object's scene view, taken at start
     platform::Ref<QuestController> missionController;
     platform::Ref<platform::Object> transition;  // GUITransition
     platform::Ref<platform::PanelAnimation> listPanelAnimation;
@@ -92,6 +94,8 @@ public:
 
 private:
     void ask(std::int32_t mode);
+    // The friend, in this room, has the player property "Temp" set to the text "1".
+    bool friendWantsRequestAtOnce(const std::string& name);
     std::string ownName();
     void say(const std::string& text);
     void play(const platform::Ref<platform::AudioSource>& sound);

@@ -7,6 +7,7 @@
 #include "platform/services/browser.h"
 #include "profile/device_profile.h"
 #include "profile/profile_keys.h"
+#include "progression/cage_menu.h"
 #include "progression/wallet.h"
 
 namespace fw::game {
@@ -157,8 +158,8 @@ void BuyHorses::BuyHorseFunction(std::int32_t breed) {
         if (platform::Object* lock = menuController->lockPanelObject()) lock->setActive(false);
         menuController->UpdateHorseshoesChangeScreen();
     }
-    platform::Component* cages = cageDisplay ? cageDisplay->getByClass("CageMenu") : nullptr;
-    if (cages) cages->call("OpenCage");
+    CageMenu* cages = cageDisplay ? cageDisplay->get<CageMenu>() : nullptr;
+    if (cages) cages->OpenCage();
     else d.log().warning("BuyHorses: no CageMenu in the scene; no cage opens.");
 
     play(purchaseSound);

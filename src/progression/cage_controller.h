@@ -14,6 +14,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
+#include "missions/progression_link.h"
 #include "world/cage_link.h"
 
 namespace fw::game {
@@ -45,7 +46,7 @@ struct CagedAnimalRun {
 };
 CagedAnimalRun cagedAnimalRun(std::string_view objectName);
 
-class CageController : public platform::Behaviour<CageController>, public CageLink {
+class CageController : public platform::Behaviour<CageController>, public CageLink, public MissionCages {
 public:
     FW_COMPONENT(CageController)
     static void describe(platform::Operations<CageController>& ops);
@@ -66,6 +67,9 @@ public:
     void awake() override;
 
     platform::Object* activeCage() const override { return selectedCage.get(); }
+    void checkLevel(std::int32_t cage) override { CheckLevel(cage); }
+    void setRescued(std::int32_t cage) override { SetRescued(cage); }
+    platform::Object* cagedAnimal() const override { return activeAnimal.get(); }
 
     // --- operations -----------------------------------------------------------------------------------
     void CheckLevel(std::int32_t cage);

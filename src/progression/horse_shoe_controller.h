@@ -13,6 +13,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "platform/engine/ui.h"
+#include "missions/progression_link.h"
 #include "progression/buy_horseshoes.h"
 
 namespace fw::game {
@@ -27,7 +28,7 @@ inline constexpr std::int32_t kVolcanoCrystals = 800;
 // The price in an unlock row's price text: decimal digits only, else nothing.
 std::optional<std::int32_t> parseCrystalPrice(const std::string& text);
 
-class HorseShoeController : public platform::Behaviour<HorseShoeController> {
+class HorseShoeController : public platform::Behaviour<HorseShoeController>, public MissionWallet {
 public:
     FW_COMPONENT(HorseShoeController)
     static void describe(platform::Operations<HorseShoeController>& ops);
@@ -58,6 +59,8 @@ public:
     // Waits 0.1 s, then slides the panel in.
     platform::Sequence AnimateIn(platform::Ref<platform::PanelAnimation> panel);
     void AddHorseShoes(std::int32_t amount);
+    void payCoins(std::int32_t amount) override { AddHorseShoes(amount); }
+    void refreshCoins() override { UpdateHShoes(); }
     void AddGems(std::int32_t amount);
     // After a refused unlock: on the desktop a dialog says crystals cannot be bought; elsewhere the
     // crystals page of the coins-and-crystals screen opens.

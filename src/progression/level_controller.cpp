@@ -6,6 +6,7 @@
 #include "platform/engine/scene.h"
 #include "profile/device_profile.h"
 #include "profile/profile_keys.h"
+#include "progression/cage_controller.h"
 #include "world/avatar_parts.h"
 #include "world/avatar_network.h"
 #include "world/movement_modes.h"
@@ -238,12 +239,12 @@ platform::Sequence LevelController::AnimateOut2(platform::Ref<platform::PanelAni
 
 void LevelController::CheckLevelDelay() {
     // The cages are rebuilt for the new mission number, with none selected.
-    platform::Component* cageController = cages ? cages->getByClass("CageController") : nullptr;
+    CageController* cageController = cages ? cages->get<CageController>() : nullptr;
     if (!cageController) {
         device().log().warning("LevelController: no CageController in the scene; the cages are not rebuilt.");
         return;
     }
-    cageController->call("CheckLevel", {Value(std::int32_t{0})});
+    cageController->CheckLevel(0);
 }
 
 void LevelController::HighVolumeAgain() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "gamekit/dialog_box.h"
+#include "missions/progression_link.h"
 #include "platform/engine/component.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
@@ -52,7 +53,7 @@ inline constexpr std::int32_t kUnlockEverything = 150;
 // Coins shown by the pop-up after a story mission without a new unlock.
 inline constexpr std::int32_t kStoryMissionCoins = 20;
 
-class LevelController : public platform::Behaviour<LevelController> {
+class LevelController : public platform::Behaviour<LevelController>, public MissionUnlocks {
 public:
     FW_COMPONENT(LevelController)
     static void describe(platform::Operations<LevelController>& ops);
@@ -85,6 +86,8 @@ public:
     void UnlockIfNeeded(bool showDialogs);
     void ShowSuccessDialog(std::int32_t unused, const std::string& text);
     void ShowHorseshoesWon(std::int32_t amount);
+    void unlockIfNeeded(bool afterMission) override { UnlockIfNeeded(afterMission); }
+    void showCoinsWon(std::int32_t amount) override { ShowHorseshoesWon(amount); }
     void ShowHorseshoesWon2();
     void MoveOut();
     void MoveOut2();

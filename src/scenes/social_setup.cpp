@@ -14,6 +14,7 @@
 #include "social/bio_controller.h"
 #include "social/chat.h"
 #include "social/full_name.h"
+#include "social/info_controller.h"
 #include "social/player_list.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
@@ -39,6 +40,7 @@ constexpr Rect kChatButtonRect{490, 20, 90, 44};
 constexpr Rect kListButtonRect{20, 290, 130, 44};
 constexpr Rect kSocialButtonRect{160, 290, 130, 44};
 constexpr Rect kNotificationRect{20, 340, 270, 40};
+constexpr Rect kHudInfoRect{20, 390, 270, 30};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
 constexpr Rect kEntrySize{0, 0, 320, 40};
 
@@ -129,23 +131,37 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     templates.setActive(false);
 
     // --- chat ---
+    // The chat comes alive when a room is joined (the world of a joined room finds itself in one).
+    // Offline it never starts, so the scene is built as a chat that has not started looks: the panel
+    // out, the public window alone, no under-13 notice (the world also hides the chat's controls).
     auto& chat = w.manager->add<game::Chat>();
+    chat.setEnabled(false);
     Object& chatPanel = scene.create("chatPanel", w.uiRoot);
     auto& chatAnimation = chatPanel.add<PanelAnimation>();
     chatAnimation.outOffset = {-520, 0};
+    chatAnimation.setOut();
     chat.chatPanel = &chatAnimation;
     for (std::size_t i = 0; i < kChatWindows; ++i) {
         Object& window = scene.create("ChatWindow" + std::to_string(i), &chatPanel);
         game::addWidget<TextList>(window, kChatWindowRect, kChatDepth);
-        window.add<game::ChatReservedFor>();
+        auto& reserved = window.add<game::ChatReservedFor>();
+        if (i == 0) reserved.partnerKey = text(game::kEveryone);
+        else window.setActive(false);
         chat.windows.emplace_back(&window);
     }
+    chat.currentChatList = chat.windows.front();
+    // The diagnostic beside the chat, and the small display it can greet on.
+    w.manager->add<game::InfoController>();
+    Object& hudInfo = scene.create("hudInfo", w.uiRoot);
+    hudInfo.setTag("HUDInfo");
+    game::addWidget<TextList>(hudInfo, kHudInfoRect, kChatDepth);
     Object& partners = grid(scene, "partnerList", &chatPanel, kPartnerGridRect);
     chat.partnerList = partners.ref();
     chat.messageSound = &sound(scene, "messageSound", w.manager, "chat bell", 1.0f);
     Object* chatControls = scene.findIncludingInactive("chatControls");
     Label& under13 = label(scene, "under13Notice", chatControls ? chatControls : w.hud, {20, 20, 460, 44}, kUnder13, 20, kChatDepth);
     chat.under13Notice = under13.object().ref();
+    under13.object().setActive(false);
     button(scene, "chatButton", chatControls ? chatControls : w.hud, kChatButtonRect, "Chat", kChatDepth)
         .bind(w.manager->ref(), "Chat", "ToggleChatPanel");
 

@@ -725,12 +725,14 @@ void buildMain1(Scene& scene) {
     // The rating prompt counts world starts; its dialog's buttons rate now, never, or later.
     auto& rating = screenObject.add<game::RatingController>();
     rating.dialogBox = Ref<game::DialogBox>(dialog.box);
-    dialog.setCaption(kRateNowButton, "Rate Now");
+    // Buttons 3 and 4 also answer a friend's mission request ("Yes", "No"), button 5 a name that was
+    // accepted ("OK"): the rating captions show on the rating dialog only.
+    dialog.box->setKindCaption(game::DialogKind::Rating, kRateNowButton, "Rate Now");
     dialog.button(kRateNowButton).bind(screenObject.ref(), "RatingController", "RateNow");
     dialog.button(kRateNowButton).bind(box, "DialogBox", "DialogHide");
-    dialog.setCaption(kRateNeverButton, "Never");
+    dialog.box->setKindCaption(game::DialogKind::Rating, kRateNeverButton, "Never");
     dialog.button(kRateNeverButton).bind(screenObject.ref(), "RatingController", "RateNever");
-    dialog.setCaption(kRateLaterButton, "Later");
+    dialog.box->setKindCaption(game::DialogKind::Rating, kRateLaterButton, "Later");
 
     // --- wiring ---
     screen.eatSound = &sound(scene, "eatSound", &screenObject, "munch", 1.0f);

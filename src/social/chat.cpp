@@ -91,7 +91,12 @@ void Chat::describe(platform::Operations<Chat>& ops) {
     ops.field("currentChatList", &Chat::currentChatList);
 }
 
-void Chat::awake() { device().state<ChatInstance>().chat = Ref<Chat>(this); }
+void Chat::awake() {
+    device().state<ChatInstance>().chat = Ref<Chat>(this);
+    auto& room = device().room();
+    connections_.add(room.joinedRoom().connect([this] { setEnabled(true); }));
+    if (!device().state<GameState>().OfflinePlay && room.inRoom()) setEnabled(true);
+}
 
 void Chat::onDestroy() {
     auto& instance = device().state<ChatInstance>();
@@ -131,7 +136,10 @@ platform::TextList* Chat::window(std::int32_t index) const {
     return windows[static_cast<std::size_t>(index)]->get<platform::TextList>();
 }
 
-std::int32_t Chat::windowFor(std::string_view key) {
+std::int32_t Chat::windowFor(std::string_view key) { return windowFor(key, nullptr); }
+
+std::int32_t Chat::windowFor(std::string_view key, bool* reservedNow) {
+    if (reservedNow) *reservedNow = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (!windows[i]) continue;
         auto* reserved = windows[i]->get<ChatReservedFor>();
@@ -139,6 +147,7 @@ std::int32_t Chat::windowFor(std::string_view key) {
         if (reserved->partnerKey == key) return static_cast<std::int32_t>(i);
         if (reserved->partnerKey.empty()) {
             reserved->partnerKey = std::string(key);
+            if (reservedNow) *reservedNow = true;
             return static_cast<std::int32_t>(i);
         }
     }
@@ -220,8 +229,7 @@ void Chat::sendClicked() {
                                kWorldManagerView, device().log(), privateActorNumber);
             for (auto& line : privateEchoLines(displayName(me), outgoingText))
                 if (auto* list = window(currentWindow)) list->add(line, Color::white());
-            recent_.push_back({me, outgoingText});
-            while (recent_.size() > kRecentLines) recent_.pop_front();
+            remember(me, outgoingText);
         }
     }
     outgoingText.clear();
@@ -231,8 +239,13 @@ void Chat::sendClicked() {
 void Chat::AddMessage(std::int32_t windowIndex, std::string_view sender, const std::string& line, Color colour) {
     if (auto* list = window(windowIndex))
         for (auto& part : splitChatLine(line)) list->add(part, colour);
-    recent_.push_back({std::string(sender), line});
+    remember(std::string(sender), line);
+}
+
+void Chat::remember(std::string sender, std::string text) {
+    recent_.push_back({std::move(sender), std::move(text)});
     while (recent_.size() > kRecentLines) recent_.pop_front();
+    ++added_;
 }
 
 void Chat::SendChatMessageGlobal(std::string message, std::string sender, std::string key) {
@@ -241,8 +254,11 @@ void Chat::SendChatMessageGlobal(std::string message, std::string sender, std::s
         device().log().warning("Chat: a public line for the conversation '" + key + "' was ignored.");
         return;
     }
-    const std::int32_t index = windowFor(key);
+    bool wasFree = false;
+    const std::int32_t index = windowFor(key, &wasFree);
     incomingWindow = index;
+    // A window that was still free when the line came is shown with it.
+    if (wasFree) windows[static_cast<std::size_t>(index)]->setActive(true);
     ActivateChatNotification(key);
     if (over13()) AddMessage(index, sender, displayName(sender) + std::string(kNameSeparator) + message);
 }

@@ -72,7 +72,11 @@ public:
     };
     // The last five lines added, oldest first.
     const std::deque<RecentLine>& recentLines() const { return recent_; }
+    // Lines added since the scene began; tells a line apart from an equal one before it.
+    std::uint64_t linesAdded() const { return added_; }
 
+    // The chat is enabled when the player joins or creates a room; a world entered through a room it
+    // has already joined enables it at once. Offline it stays disabled and never starts.
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -103,8 +107,13 @@ private:
     void panelOutLater();
     void panelInLater();
     platform::Object* markerFor(std::string_view key);
+    // As windowFor; `reservedNow` tells whether the window was free until this call.
+    std::int32_t windowFor(std::string_view key, bool* reservedNow);
+    void remember(std::string sender, std::string text);
 
     std::deque<RecentLine> recent_;
+    std::uint64_t added_ = 0;
+    platform::ConnectionList connections_;
 };
 
 // The single chat of a device's world, while one exists.

@@ -7,7 +7,6 @@
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
-#include "platform/engine/published_fields.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/terrain.h"
 #include "profile/device_profile.h"
@@ -31,8 +30,6 @@ constexpr std::string_view kBridgeTag = "BridgeCollider";
 constexpr std::string_view kTerrainTag = "Terrain";
 // The world screen's and manager's settings the avatar reads: where the camera starts, the keyboard
 // mode and the zoom. They are read as published settings so any screen that publishes them works.
-constexpr std::string_view kWorldScreenClass = "GameController";
-constexpr std::string_view kWorldManagerClass = "GameManager";
 
 constexpr float kTapWindowSeconds = 0.3f;
 constexpr float kTouchPadAlphaDown = 0.15f;
@@ -288,9 +285,7 @@ void MovementController::start() {
 
     if (platform::Object* camera = mainCameraObject()) {
         if (worldManager)
-            if (platform::Component* manager = worldManager->getByClass(kWorldManagerClass))
-                if (auto offset = platform::readField(*manager, "spawnOffset"); offset && offset->is<Vec3>())
-                    camera->translate(offset->as<Vec3>());
+            if (auto* manager = worldManager->get<GameManager>()) camera->translate(manager->spawnOffset);
         cameraOffset = camera->position() - avatar.position();
         screenForward = Quat::euler(0, yawOf(camera->rotation()), 0) * Vec3::forward();
         screenRight = Quat::euler(0, yawOf(camera->rotation()), 0) * Vec3::right();
@@ -351,8 +346,7 @@ void MovementController::steer() {
     platform::Device& d = device();
     bool keyboard = false;
     if (worldScreen)
-        if (platform::Component* screen = worldScreen->getByClass(kWorldScreenClass))
-            if (auto mode = platform::readField(*screen, "keyboardMode"); mode && mode->is<bool>()) keyboard = mode->as<bool>();
+        if (auto* screen = worldScreen->get<GameController>()) keyboard = screen->keyboardMode;
     const float h = d.input().getAxis("Horizontal");
     const float v = d.input().getAxis("Vertical");
     const Vec3 axes = screenRight * h + screenForward * v;
@@ -380,7 +374,8 @@ void MovementController::steer() {
     }
     if (direction == Vec3::zero()) {
         if (movement->noLand) {
-            if (worldScreen) worldScreen->sendMessage("Quit");
+            if (worldScreen)
+                if (auto* screen = worldScreen->get<GameController>()) screen->Quit();
         } else if (local) {
             movement->isStill = true;
         }
@@ -392,8 +387,7 @@ void MovementController::followWithCamera() {
     if (!camera) return;
     float zoom = kDefaultZoom;
     if (worldScreen)
-        if (platform::Component* screen = worldScreen->getByClass(kWorldScreenClass))
-            if (auto z = platform::readNumber(*screen, "zoom")) zoom = *z;
+        if (auto* screen = worldScreen->get<GameController>()) zoom = static_cast<float>(screen->zoom);
     const Vec3 target = object().position() + cameraOffset * (zoom * kZoomDistanceFactor);
     camera->setPosition(platform::smoothDamp(camera->position(), target, cameraVelocity, smoothTime,
                                              std::numeric_limits<float>::infinity(), device().deltaTime()));

@@ -148,10 +148,9 @@ void GameController::DescriptionAdd(std::string text, float /*seconds*/) {
 }
 
 void describeToPlayer(const platform::Object& self, const std::string& text) {
-    // Sent, not called: on "Main1" the world screen is the one that answers, and in a scene without
-    // it the line is simply not shown.
+    // In a scene without a world screen the line is simply not shown.
     if (platform::Object* screen = platform::findTagged(self, kWorldScreenTag))
-        screen->sendMessage("DescriptionAdd", {platform::Value(text), platform::Value(kDescribedSeconds)});
+        if (auto* controller = screen->get<GameController>()) controller->DescriptionAdd(text, kDescribedSeconds);
 }
 
 void GameController::DescriptionOff() { invoke("DescriptionOffInvoked", kDescriptionOffSeconds); }

@@ -211,10 +211,14 @@ void MovementModes::fixedUpdate() {
         auto profile = profileOf(d);
         if (!profile.has("Moved") && now - createdAtMicros_ >= kFirstMoveDelayMicros) {
             profile.setInt("Moved", 1);
-            if (worldScreen) worldScreen->sendMessage("MovedFirst");
+            if (auto* screen = worldScreenOf()) screen->MovedFirst();
         }
     }
 }
+
+GameController* MovementModes::worldScreenOf() const { return worldScreen ? worldScreen->get<GameController>() : nullptr; }
+
+GameManager* MovementModes::worldManagerOf() const { return worldManager ? worldManager->get<GameManager>() : nullptr; }
 
 // --- timed parts -------------------------------------------------------------------------------------
 
@@ -235,7 +239,7 @@ platform::Sequence MovementModes::EatTimer() {
     co_await platform::seconds(kEatSeconds);
     showButton(eatButton, true);
     describeToPlayer(object(), text(huntMode == 1 ? kHealthAdded : kMustHunt));
-    if (worldScreen) worldScreen->sendMessage("EatFX");
+    if (auto* screen = worldScreenOf()) screen->EatFX();
     mode = modeNumber(MoveMode::Slow);
     UpdateMoveModeLabel();
 }
@@ -290,7 +294,7 @@ void MovementModes::JumpSelected() {
             profile.setInt("Hunt", 0);
             if (huntLabel) huntLabel->text = text(kHuntingOff);
             describeToPlayer(object(), text(kHuntingOffDescription));
-            if (worldManager) worldManager->sendMessage("PlayMusicLoop");
+            if (auto* manager = worldManagerOf()) manager->PlayMusicLoop();
         }
     } else {
         profile.setInt("Hunt", 1);
@@ -298,7 +302,7 @@ void MovementModes::JumpSelected() {
         huntStartMicros_ = now;
         huntStart = device().time();
         describeToPlayer(object(), text(kGoHunting));
-        if (worldManager) worldManager->sendMessage("PlayBlitz");
+        if (auto* manager = worldManagerOf()) manager->PlayBlitz();
     }
     huntMode = profile.getInt("Hunt");
 

@@ -19,6 +19,9 @@
 
 namespace fw::game {
 
+class GameController;
+class GameManager;
+
 // The mode numbers travel in the state stream: peers rely on every value.
 enum class MoveMode : std::int32_t {
     Slow = 1,
@@ -104,6 +107,9 @@ public:
 
     // Whether this copy is the one this device drives.
     bool isLocal() const;
+    // The world screen and the world manager of the scene, when it has them.
+    GameController* worldScreenOf() const;
+    GameManager* worldManagerOf() const;
     bool flyingBreed() const;
 
 private:

@@ -11,6 +11,7 @@
 #include "profile/device_profile.h"
 #include "progression/xp_and_level_bank.h"
 #include "scenes/combat_setup.h"
+#include "world/game_controller.h"
 
 namespace fw::game {
 namespace {
@@ -18,19 +19,6 @@ namespace {
 using platform::Object;
 using platform::Scene;
 using platform::testing::frames;
-
-struct FakeScreen : platform::Behaviour<FakeScreen> {
-    FW_COMPONENT(GameController)
-    static void describe(platform::Operations<FakeScreen>& ops) {
-        ops.bind("DescriptionAdd", &FakeScreen::DescriptionAdd);
-        ops.bind("RedHurt", &FakeScreen::RedHurt);
-    }
-    std::vector<std::string> descriptions;
-    int flashes = 0;
-    void DescriptionAdd(std::string text, float) { descriptions.push_back(std::move(text)); }
-    void RedHurt() { ++flashes; }
-    long said(const std::string& text) const { return std::count(descriptions.begin(), descriptions.end(), text); }
-};
 
 Object& bar(Scene& scene, const char* name) {
     Object& o = scene.create(name, nullptr);
@@ -46,9 +34,16 @@ Object& bar(Scene& scene, const char* name) {
 struct HuntWorld {
     HuntWorld() {
         device = platform::testing::deviceWithScene([](Scene& scene) {
+            // The world screen with its description line and one panel of the red flash.
             Object& screen = scene.create("GameController", nullptr);
             screen.setTag("GameController");
-            screen.add<FakeScreen>();
+            auto& controller = screen.add<GameController>();
+            Object& line = scene.create("Description", &screen);
+            line.add<platform::Label>();
+            controller.descriptionLabel = line.ref();
+            Object& flash = scene.create("Hurt", &screen);
+            flash.add<platform::PanelAnimation>().setOut();
+            controller.hurtWidgets = {flash.ref()};
             scene.create("DialogBox", nullptr).add<DialogBox>();
             scenes::addCombat(scene);
             bar(scene, "HealthSlider");
@@ -70,7 +65,8 @@ struct HuntWorld {
     }
     Fight2& health() { return *avatar->get<Fight2>(); }
     MovementModes& modes() { return *avatar->get<MovementModes>(); }
-    FakeScreen& screen() { return *device->activeScene()->findComponent<FakeScreen>(); }
+    GameController& screen() { return *device->activeScene()->findComponent<GameController>(); }
+    int flashes() { return device->activeScene()->findIncludingInactive("Hurt")->get<platform::PanelAnimation>()->inCount(); }
     std::string label(const char* bar) { return device->activeScene()->find(bar)->child(2)->get<platform::Label>()->text; }
     void seconds(float s) { frames(*device, static_cast<int>(s / 0.02f) + 1); }
 
@@ -95,14 +91,14 @@ TEST(Fight2, VictimAtThreeHealthHitForFiveShowsZeroAndDiesOnce) {
     w.health().TakeDamageRPC("victim", "attacker", "TrexPrefab(Clone)", 1001, 1);
     EXPECT_EQ(w.health().health, -2);
     EXPECT_EQ(w.health().hitLog[0], 1001);
-    EXPECT_EQ(w.screen().flashes, 1);
     w.seconds(0.6f);
+    EXPECT_EQ(w.flashes(), 1);
     EXPECT_EQ(w.label("HealthSlider"), "Health 0");
     EXPECT_FALSE(w.health().alive);
     EXPECT_EQ(w.modes().mode, modeNumber(MoveMode::Dying));
     w.health().ShowHealth();
     w.seconds(0.6f);
-    EXPECT_EQ(w.screen().said("You were Hunted!"), 1);
+    EXPECT_EQ(w.screen().description(), "You were Hunted!");
     EXPECT_EQ(w.health().hitLog[0], 1001) << "a hunter whose avatar is gone is not paid";
     w.seconds(1.5f);
     EXPECT_TRUE(w.device->log().contains("Respawning"));
@@ -113,7 +109,8 @@ TEST(Fight2, HitOnAPlayerWhoIsNotHuntingCostsNothing) {
     w.health().TakeDamageRPC("victim", "attacker", "SpinoPrefab(Clone)", 1001, 5);
     EXPECT_EQ(w.health().health, 12);
     EXPECT_EQ(w.health().hitLog[0], 0);
-    EXPECT_EQ(w.screen().flashes, 0);
+    w.seconds(0.6f);
+    EXPECT_EQ(w.flashes(), 0);
 }
 
 TEST(Fight2, ImpossibleClaimsFromPeersChangeNothing) {
@@ -165,7 +162,7 @@ TEST(Fight, KickWhileNotHuntingSwitchesHuntingOnInstead) {
     fight->InflictDamage();
     EXPECT_EQ(w.modes().huntMode, 1);
     EXPECT_EQ(profileOf(*w.device).getInt("Hunt"), 1);
-    EXPECT_EQ(w.screen().said("Go Hunting."), 1);
+    EXPECT_EQ(w.screen().description(), "Go Hunting.");
 }
 
 }  // namespace

@@ -18,33 +18,11 @@
 #include "platform/engine/physics_system.h"
 #include "platform/engine/ui.h"
 #include "profile/device_profile.h"
+#include "progression/horse_shoe_controller.h"
+#include "progression/level_controller.h"
 #include "world/game_controller.h"
 
 namespace fw::game {
-
-// Stand-ins for the wallet and the level controller, which the controller only knows by name.
-class HorseShoeController : public platform::Behaviour<HorseShoeController> {
-public:
-    FW_COMPONENT(HorseShoeController)
-    static void describe(platform::Operations<HorseShoeController>& ops) {
-        ops.bind("AddHorseShoes", &HorseShoeController::AddHorseShoes);
-    }
-    void AddHorseShoes(std::int32_t amount) { added.push_back(amount); }
-    std::vector<std::int32_t> added;
-};
-
-class LevelController : public platform::Behaviour<LevelController> {
-public:
-    FW_COMPONENT(LevelController)
-    static void describe(platform::Operations<LevelController>& ops) {
-        ops.bind("UnlockIfNeeded", &LevelController::UnlockIfNeeded);
-        ops.bind("ShowHorseshoesWon", &LevelController::ShowHorseshoesWon);
-    }
-    void UnlockIfNeeded(bool afterMission) { unlockChecks.push_back(afterMission); }
-    void ShowHorseshoesWon(std::int32_t amount) { coinsShown.push_back(amount); }
-    std::vector<bool> unlockChecks;
-    std::vector<std::int32_t> coinsShown;
-};
 
 namespace {
 
@@ -86,6 +64,8 @@ struct MissionCentre {
     platform::TextInput* skipTo = nullptr;
 
     std::string description() const { return screen->description(); }
+    // The coins on the level controller's pop-up, "" before it was shown.
+    std::string coinsShown() const { return levels->amountLabel->text; }
     Profile profile() { return profileOf(*device); }
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) device->advance(platform::kFixedStepMicros);
@@ -129,6 +109,9 @@ MissionCentre missionCentre(Options options = {}) {
         screenObject.setTag("GameController");
         w.screen = &screenObject.add<GameController>();
         w.levels = &screenObject.add<LevelController>();
+        Object& popup = s.create("coinPopup", &screenObject);
+        w.levels->popupPanel = &popup.add<platform::PanelAnimation>();
+        w.levels->amountLabel = &s.create("amount", &popup).add<platform::Label>();
         Object& line = s.create("descriptionLabel", &screenObject);
         line.add<platform::Label>();
         w.screen->descriptionLabel = line.ref();
@@ -136,7 +119,11 @@ MissionCentre missionCentre(Options options = {}) {
         DialogLayout layout = buildDialogBox(s);
         w.dialog = layout.box;
 
-        if (options.withWallet) w.wallet = &s.create("Wallet").add<HorseShoeController>();
+        if (options.withWallet) {
+            Object& wallet = s.create("Wallet");
+            w.wallet = &wallet.add<HorseShoeController>();
+            w.wallet->coinLabel = &s.create("coins", &wallet).add<platform::Label>();
+        }
 
         Object& main = giver(s, "QuestCollider", kMainGiverAt, w);
         Object& vet = giver(s, "QuestColliderStacey", kVetAt, w);
@@ -206,7 +193,8 @@ bool pictureShown(const MissionCentre& w, int kind) {
 TEST(QuestController, StartReadsTheMissionAndAsksForUnlocksWithoutDialogs) {
     auto w = missionCentre({.currentQuest = 7});
     EXPECT_EQ(w.controller->currentMission, 7);
-    EXPECT_EQ(w.levels->unlockChecks, std::vector<bool>{false});
+    EXPECT_EQ(w.levels->checkCount, 1);
+    EXPECT_FALSE(w.dialog->isOpen()) << "the check at the start congratulates on nothing";
     EXPECT_TRUE(w.device->log().contains("QuestsToday: 0"));
     EXPECT_FALSE(w.missionHud->activeSelf());
 }
@@ -297,11 +285,14 @@ TEST(QuestController, AStorySuccessPaysAdvancesAndCounts) {
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
 
-    EXPECT_EQ(w.wallet->added, std::vector<std::int32_t>{kMissionReward});
+    EXPECT_EQ(w.profile().getInt("hShoes"), kMissionReward);
+    EXPECT_EQ(w.wallet->coinLabel->text, std::to_string(kMissionReward));
     EXPECT_EQ(w.profile().getInt("CurrentQuest"), 2);
     EXPECT_EQ(w.controller->currentMission, 2);
     EXPECT_EQ(w.profile().getInt("QuestsToday"), 1);
-    EXPECT_EQ(w.levels->unlockChecks, (std::vector<bool>{false, true}));
+    // The unlocks are checked again; mission 2 opens nothing, so the pop-up shows the story's coins.
+    EXPECT_EQ(w.levels->checkCount, 2);
+    EXPECT_EQ(w.coinsShown(), "+ 20");
     EXPECT_EQ(w.description(), "Completed Mission! Earned 20 Coins!");
     EXPECT_FALSE(w.controller->missionActive);
     EXPECT_FALSE(w.missionHud->activeSelf());
@@ -344,8 +335,9 @@ TEST(QuestController, ARandomSuccessPaysWithoutMovingTheStory) {
     w.controller->RandomQuestFindKittens();
     w.controller->BeginQuest();
     w.controller->QuestCompleted();
-    EXPECT_EQ(w.wallet->added, std::vector<std::int32_t>{kMissionReward});
-    EXPECT_EQ(w.levels->coinsShown, std::vector<std::int32_t>{kMissionReward});
+    EXPECT_EQ(w.profile().getInt("hShoes"), kMissionReward);
+    EXPECT_EQ(w.coinsShown(), "+ " + std::to_string(kMissionReward));
+    EXPECT_EQ(w.levels->checkCount, 1) << "a random mission leaves the unlocks alone";
     EXPECT_EQ(w.profile().getInt("CurrentQuest"), 5);
     EXPECT_EQ(w.profile().getInt("QuestsToday"), 0);
     EXPECT_FALSE(w.controller->isRandomMission);
@@ -466,7 +458,8 @@ TEST(QuestController, SkipToStoresTheTypedMissionAndIgnoresOtherText) {
     w.skipTo->setText("12");
     w.controller->SkipTo();
     EXPECT_EQ(w.profile().getInt("CurrentQuest"), 12);
-    EXPECT_EQ(w.levels->unlockChecks, (std::vector<bool>{false, false}));
+    EXPECT_EQ(w.levels->checkCount, 2);
+    EXPECT_FALSE(w.dialog->isOpen()) << "a skip congratulates on nothing";
 
     w.skipTo->setText("twelve");
     w.controller->SkipTo();

@@ -13,6 +13,7 @@
 #include "profile/device_profile.h"
 #include "scenes/game.h"
 #include "social/chat.h"
+#include "social/info_controller.h"
 #include "social/player_list.h"
 #include "world/game_manager.h"
 
@@ -200,6 +201,78 @@ TEST_F(SocialCalls, HidingPlacesFromTheNetworkOutsideTheAreaPlaceNothing) {
     quests.CreateHiddenObject(42, 2, 2, {0, 1});
     step(1);
     EXPECT_EQ(quests.RemainingObjectsNumber(), 0);
+}
+
+TEST_F(SocialCalls, AFriendWhoseTempReadsOneIsAskedTheMomentTheyAreSelected) {
+    // "Temp" is a key this game never writes; a player whose client wrote it as the text "1" is sent
+    // the request without the together or against button, and any other value changes nothing.
+    struct Case {
+        Value temp;
+        bool asked;
+    };
+    const Case cases[] = {{Value("0"), false}, {Value(std::int32_t{1}), false}, {Value("1"), true}};
+    auto& quests = on<game::SocialQuests>(rex());
+    auto& asked = on<game::SocialQuests>(kim());
+    for (const auto& c : cases) {
+        asked.requester.clear();
+        kim().room().setLocalProperty("Temp", c.temp);
+        step(3);
+        quests.FriendSelect(kKim);
+        step(3);
+        EXPECT_EQ(quests.partner, kKim);
+        EXPECT_EQ(asked.requester, c.asked ? kRex : "") << c.temp.toString();
+    }
+    // Ann has never written it: selecting her only selects.
+    quests.FriendSelect(kAnn);
+    step(3);
+    EXPECT_EQ(on<game::SocialQuests>(ann()).requester, "");
+}
+
+TEST_F(SocialCalls, TheChatRunsInARoomAndItsLastLineIsLoggedOncePerLine) {
+    auto& chat = on<game::Chat>(ann());
+    EXPECT_TRUE(chat.enabled());
+    ASSERT_TRUE(chat.chatInput);
+    const std::string logged = "Last chat line: Ann: same again";
+    for (std::size_t sent = 1; sent <= 2; ++sent) {
+        chat.chatInput->setText("same again");
+        chat.sendClicked();
+        step(50);
+        // The line stays the last for fifty frames and is written once; the same words sent again
+        // are a new line and written again.
+        EXPECT_EQ(ann().log().count(logged), sent);
+        EXPECT_EQ(rex().log().count(logged), sent);
+    }
+}
+
+TEST_F(SocialCalls, HiStaysTwoSecondsOnTheInfoDisplay) {
+    auto* info = ann().activeScene()->findComponent<game::InfoController>();
+    ASSERT_TRUE(info);
+    info->SayHi();
+    auto* display = platform::findTagged(info->object(), "HUDInfo");
+    ASSERT_TRUE(display);
+    auto* list = display->get<platform::TextList>();
+    ASSERT_EQ(list->lines().size(), 1u);
+    EXPECT_EQ(list->lines().front().text, "hi");
+    step(95);
+    EXPECT_EQ(list->lines().size(), 1u);
+    step(10);
+    EXPECT_TRUE(list->lines().empty());
+}
+
+TEST_F(SocialCalls, APublicLineShowsItsWindowOnlyWhenItHadToReserveIt) {
+    auto& chat = on<game::Chat>(rex());
+    // While Rex writes to Ann the public window is hidden, and a public line leaves it so.
+    chat.TargetSelect(kAnn);
+    send(kim(), "SendChatMessageGlobal", {Value("hello"), Value(kKim), Value("EVERYONE")}, game::kWorldManagerView);
+    EXPECT_FALSE(chat.windows[0]->activeSelf());
+    EXPECT_EQ(linesFrom(rex(), "EVERYONE").back(), "Kim: hello");
+
+    // A public window not yet reserved for anyone is reserved and shown by the line that needs it.
+    chat.windows[0]->get<game::ChatReservedFor>()->partnerKey.clear();
+    send(kim(), "SendChatMessageGlobal", {Value("again"), Value(kKim), Value("EVERYONE")}, game::kWorldManagerView);
+    EXPECT_TRUE(chat.windows[0]->activeSelf());
+    EXPECT_EQ(chat.windows[0]->get<game::ChatReservedFor>()->partnerKey, "EVERYONE");
+    EXPECT_EQ(chat.incomingWindow, 0);
 }
 
 }  // namespace

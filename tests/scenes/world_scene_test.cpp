@@ -13,6 +13,7 @@
 #include "profile/device_profile.h"
 #include "progression/breed_experience.h"
 #include "scenes/game.h"
+#include "social/chat.h"
 #include "support/offline_world.h"
 #include "world/game_controller.h"
 #include "world/game_manager.h"
@@ -82,6 +83,22 @@ TEST(WorldScene, TheWorldManagerIsTheSameSceneViewOnEveryDevice) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->viewId(), game::kWorldManagerView);
     EXPECT_EQ(a->findView(game::kWorldManagerView), view);
+}
+
+TEST(WorldScene, OfflineTheChatNeverStartsAndTheSceneShowsOnlyThePublicWindow) {
+    auto d = gameDevice();
+    enterOffline(*d, 1);
+    auto* chat = d->activeScene()->findComponent<game::Chat>();
+    ASSERT_TRUE(chat);
+    // Only joining a room brings the chat to life; offline its send button stays unconnected.
+    EXPECT_FALSE(chat->enabled());
+    ASSERT_TRUE(chat->sendButton.get() == nullptr);
+    ASSERT_EQ(chat->windows.size(), 3u);
+    EXPECT_EQ(chat->windows[0]->get<game::ChatReservedFor>()->partnerKey, "EVERYONE");
+    EXPECT_TRUE(chat->windows[0]->activeSelf());
+    EXPECT_FALSE(chat->windows[1]->activeSelf());
+    EXPECT_FALSE(chat->chatPanel->object().activeSelf());
+    EXPECT_FALSE(chat->under13Notice->activeSelf());
 }
 
 TEST(WorldScene, OfflineSpawnIsAtTheSpawnPointOnTheFirstPassAndTwoUnitsAwayLater) {

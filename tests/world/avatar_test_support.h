@@ -1,6 +1,6 @@
 #pragma once
-// A small world for the avatar's tests: the real dialog box, stand-ins for the world screen, the world
-// manager, the mission controller and the combat components, the buttons and labels the avatar
+// A small world for the avatar's tests: the real world screen, world manager and dialog box, stand-ins
+// for the mission controller and the combat components (which sit above the world), the buttons and labels the avatar
 // finds by tag, and an avatar template laid out as the game's are.
 
 #include <memory>
@@ -24,6 +24,8 @@
 #include "world/avatar_sound.h"
 #include "world/avatar_stream.h"
 #include "world/button_action.h"
+#include "world/game_controller.h"
+#include "world/game_manager.h"
 #include "world/mission_link.h"
 #include "world/movement_modes.h"
 
@@ -33,28 +35,6 @@ using platform::Device;
 using platform::Object;
 using platform::Scene;
 using platform::Vec3;
-
-// The world screen: what the avatar tells the player, and the zoom and keyboard settings it reads.
-struct FakeWorldScreen : platform::Behaviour<FakeWorldScreen> {
-    FW_COMPONENT(GameController)
-    static void describe(platform::Operations<FakeWorldScreen>& ops) {
-        ops.bind("DescriptionAdd", &FakeWorldScreen::DescriptionAdd);
-        ops.bind("MovedFirst", &FakeWorldScreen::MovedFirst);
-        ops.bind("EatFX", &FakeWorldScreen::EatFX);
-        ops.bind("Quit", &FakeWorldScreen::Quit);
-        ops.field("zoom", &FakeWorldScreen::zoom);
-        ops.field("keyboardMode", &FakeWorldScreen::keyboardMode);
-    }
-    std::int32_t zoom = 4;
-    bool keyboardMode = false;
-    std::vector<std::string> descriptions;
-    int movedFirst = 0, eatFx = 0, quit = 0;
-    void DescriptionAdd(std::string text, float) { descriptions.push_back(std::move(text)); }
-    void MovedFirst() { ++movedFirst; }
-    void EatFX() { ++eatFx; }
-    void Quit() { ++quit; }
-    std::string last() const { return descriptions.empty() ? "" : descriptions.back(); }
-};
 
 // The scene's dialog box with the one row the avatar fills in: the crystal-unlock row (button child
 // 15), whose child 1 shows the price and whose child 2 is named after what it unlocks.
@@ -73,19 +53,6 @@ inline std::string offeredPrice(const DialogBox& box) {
     return box.buttonGroup->child(kCrystalUnlockRow)->child(1)->getInChildren<platform::Label>(true)->text;
 }
 inline std::string offeredUnlock(const DialogBox& box) { return box.buttonGroup->child(kCrystalUnlockRow)->child(2)->name(); }
-
-struct FakeWorldManager : platform::Behaviour<FakeWorldManager> {
-    FW_COMPONENT(GameManager)
-    static void describe(platform::Operations<FakeWorldManager>& ops) {
-        ops.bind("PlayMusicLoop", &FakeWorldManager::PlayMusicLoop);
-        ops.bind("PlayBlitz", &FakeWorldManager::PlayBlitz);
-        ops.field("spawnOffset", &FakeWorldManager::spawnOffset);
-    }
-    Vec3 spawnOffset;
-    std::vector<std::string> music;
-    void PlayMusicLoop() { music.push_back("loop"); }
-    void PlayBlitz() { music.push_back("blitz"); }
-};
 
 // The mission controller as the world sees it.
 struct FakeMissionController : platform::Behaviour<FakeMissionController>, MissionLink {
@@ -130,11 +97,24 @@ inline const char* const kButtonNames[] = {"SpeedUpButton", "JumpButton", "EatBu
 inline void buildWorldObjects(Scene& scene) {
     Object& screen = scene.create("GameController");
     screen.setTag("GameController");
-    screen.add<FakeWorldScreen>();
+    auto& controller = screen.add<GameController>();
+    Object& line = scene.create("DescriptionLabel", &screen);
+    line.add<platform::Label>();
+    controller.descriptionLabel = line.ref();
+    controller.firstMoveHint = scene.create("FirstMoveHint", &screen).ref();
+    controller.eatSound = &scene.create("EatSound", &screen).add<platform::AudioSource>();
+    controller.eatSound->clip = platform::makeClip("crunch", 0.5f);
     addDialogBox(scene, screen);
+    // The world manager only plays the music here: the tests spawn the avatar themselves, so it is
+    // not started.
     Object& manager = scene.create("GameManager");
     manager.setTag("ObservedGameController");
-    manager.add<FakeWorldManager>();
+    auto& world = manager.add<GameManager>();
+    world.setEnabled(false);
+    world.musicLoop = &scene.create("MusicLoop", &manager).add<platform::AudioSource>();
+    world.musicLoop->clip = platform::makeClip("island theme", 90);
+    world.huntingMusic = &scene.create("HuntingMusic", &manager).add<platform::AudioSource>();
+    world.huntingMusic->clip = platform::makeClip("hunt theme", 90);
     Object& missions = scene.create("QuestController");
     missions.setTag("QuestController");
     missions.add<FakeMissionController>();
@@ -261,6 +241,9 @@ public:
         profile.setInt("IntroCagesShown", 1);
         device->catalog().add("Main1", [templateName](Scene& scene) { buildWorldObjects(scene); });
         device->loadScene("Main1");
+        // The avatars of these tests start where the camera expects them, not at a random place
+        // around the spawn point.
+        world<GameManager>().spawnOffset = Vec3::zero();
         if (spawn) avatar = device->instantiate(templateName, {0, 0, 0}, platform::Quat::identity());
         frames(1);
     }
@@ -273,7 +256,8 @@ public:
     Scene& scene() { return *device->activeScene(); }
     template <typename T>
     T& world() { return *scene().findComponent<T>(); }
-    FakeWorldScreen& screen() { return world<FakeWorldScreen>(); }
+    GameController& screen() { return world<GameController>(); }
+    GameManager& manager() { return world<GameManager>(); }
     DialogBox& dialog() { return world<DialogBox>(); }
     MovementModes& modes() { return *avatar->get<MovementModes>(); }
     AvatarMotor& motor() { return *avatar->get<AvatarMotor>(); }

@@ -80,13 +80,14 @@ TEST(MovementModes, SpeedUpLockedShowsLevelUpDialog) {
 
 TEST(MovementModes, HuntingStaysOnFor45Seconds) {
     AvatarWorld w("TrexPrefab", false, "Model", false, true);  // online: the hunting label is there
-    auto& manager = w.world<testing::FakeWorldManager>();
+    auto& manager = w.manager();
     w.click("JumpButton");
     EXPECT_EQ(w.profile().getInt("Hunt"), 1);
     EXPECT_EQ(w.modes().huntMode, 1);
     EXPECT_EQ(w.label("HuntLabel").text, "Hunting\nON");
-    EXPECT_EQ(w.screen().last(), "Go Hunting.");
-    EXPECT_EQ(manager.music, std::vector<std::string>{"blitz"});
+    EXPECT_EQ(w.screen().description(), "Go Hunting.");
+    EXPECT_TRUE(manager.huntingMusic->isPlaying());
+    EXPECT_FALSE(manager.musicLoop->isPlaying());
     EXPECT_EQ(w.health().refreshes, 1);
 
     w.frames(1);
@@ -103,8 +104,9 @@ TEST(MovementModes, HuntingStaysOnFor45Seconds) {
     EXPECT_EQ(w.profile().getInt("Hunt"), 0);
     EXPECT_EQ(w.modes().huntMode, 0);
     EXPECT_EQ(w.label("HuntLabel").text, "Hunting\nOFF");
-    EXPECT_EQ(w.screen().last(), "Hunting Off.");
-    EXPECT_EQ(manager.music, (std::vector<std::string>{"blitz", "loop"}));
+    EXPECT_EQ(w.screen().description(), "Hunting Off.");
+    EXPECT_TRUE(manager.musicLoop->isPlaying());
+    EXPECT_FALSE(manager.huntingMusic->isPlaying());
 }
 
 TEST(MovementModes, HuntingOffExactlyAt45Seconds) {
@@ -119,11 +121,11 @@ TEST(MovementModes, EatingNeedsStillnessAndFood) {
     AvatarWorld w;
     w.modes().isStill = false;
     w.click("EatButton");
-    EXPECT_EQ(w.screen().last(), "Slow Down!");
+    EXPECT_EQ(w.screen().description(), "Slow Down!");
     EXPECT_TRUE(w.errorSoundPlayed());
     w.modes().isStill = true;
     w.click("EatButton");
-    EXPECT_EQ(w.screen().last(), "No food here.");
+    EXPECT_EQ(w.screen().description(), "No food here.");
     EXPECT_EQ(w.modes().mode, 1);
 }
 
@@ -145,8 +147,8 @@ TEST(MovementModes, EatingWhileHuntingHealsUpToTheMaximum) {
         w.seconds(5);
         EXPECT_EQ(w.modes().mode, 1);
         EXPECT_TRUE(w.button("EatButton").activeSelf());
-        EXPECT_EQ(w.screen().last(), "Health Added.");
-        EXPECT_EQ(w.screen().eatFx, 1);
+        EXPECT_EQ(w.screen().description(), "Health Added.");
+        EXPECT_EQ(w.screen().eatSound->playCount(), 1);
     }
 }
 
@@ -159,7 +161,7 @@ TEST(MovementModes, EatingWithoutHuntingSaysHuntToHeal) {
     w.seconds(4.9);
     EXPECT_EQ(w.modes().mode, 5);
     w.seconds(0.2);
-    EXPECT_EQ(w.screen().last(), "Must be in HUNT MODE to Heal");
+    EXPECT_EQ(w.screen().description(), "Must be in HUNT MODE to Heal");
 }
 
 TEST(MovementModes, KickAndRearWhileMovingDependOnTheBreed) {
@@ -175,7 +177,7 @@ TEST(MovementModes, KickAndRearWhileMovingDependOnTheBreed) {
         w.modes().isStill = false;
         w.click(c.kick ? "KickButton" : "RearButton");
         EXPECT_EQ(w.modes().mode, c.mode) << c.templateName;
-        EXPECT_EQ(w.screen().last(), c.refusal) << c.templateName;
+        EXPECT_EQ(w.screen().description(), c.refusal) << c.templateName;
     }
 }
 
@@ -224,7 +226,7 @@ TEST(MovementModes, RoarOnlyWhileStanding) {
     AvatarWorld w;
     w.modes().isStill = false;
     w.click("SleepButton");
-    EXPECT_EQ(w.screen().last(), "Can not attack while Running.");
+    EXPECT_EQ(w.screen().description(), "Can not attack while Running.");
     EXPECT_EQ(w.modes().mode, 1);
 
     w.modes().isStill = true;
@@ -265,7 +267,7 @@ TEST(MovementModes, DieHidesTheControls) {
     w.modes().Die();
     EXPECT_EQ(w.modes().mode, 14);
     EXPECT_TRUE(w.modes().isStill);
-    EXPECT_EQ(w.screen().last(), "You were Hunted!");
+    EXPECT_EQ(w.screen().description(), "You were Hunted!");
     EXPECT_FALSE(w.scene().findIncludingInactive("Joystick Left")->activeSelf());
     EXPECT_FALSE(w.button("KickButton").activeSelf());
     EXPECT_FALSE(w.button("RearButton").activeSelf());
@@ -290,9 +292,9 @@ TEST(MovementModes, FirstMoveAfterTwoSecondsIsRemembered) {
     EXPECT_FALSE(w.profile().has("Moved")) << "the first 2 s do not count";
     w.seconds(2);
     EXPECT_EQ(w.profile().getInt("Moved"), 1);
-    EXPECT_EQ(w.screen().movedFirst, 1);
+    EXPECT_FALSE(w.screen().firstMoveHint->activeSelf());
     w.seconds(1);
-    EXPECT_EQ(w.screen().movedFirst, 1);
+    EXPECT_FALSE(w.screen().firstMoveHint->activeSelf());
 }
 
 TEST(MovementModes, PublishesTheLevelForOtherPlayers) {
@@ -315,7 +317,7 @@ TEST(MovementModes, AnotherPlayersCopyIgnoresEveryAction) {
     w.modes().Die();
     EXPECT_EQ(w.modes().mode, 1);
     EXPECT_EQ(w.profile().getInt("Hunt"), 0);
-    EXPECT_TRUE(w.screen().descriptions.empty());
+    EXPECT_TRUE(w.screen().description().empty());
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for the game's components that the terminal reads through published fields, the game's
-// own dialog box opened for a test, and small scene helpers for the client's tests. The world screen's
-// stand-in carries the game's class name: the client finds components by class name and field name
-// only.
+// The game's own dialog box opened for a test, a recorder of the operations buttons run, and small
+// scene helpers for the client's tests. The world screen is the game's own (world/game_controller.h):
+// the client reads it by class name and field name, as it reads every component.
 
 #include <string>
 #include <vector>
@@ -14,24 +13,9 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
+#include "world/game_controller.h"
 
 namespace fw::client::testing {
-
-// The world screen as the terminal sees it: a zoom, a description label and an operation.
-class GameController : public platform::Behaviour<GameController> {
-public:
-    FW_COMPONENT(GameController)
-    static void describe(platform::Operations<GameController>& ops) {
-        ops.field("descriptionLabel", &GameController::descriptionLabel);
-        ops.field("zoom", &GameController::zoom);
-        ops.bind("EnableKeyboard", &GameController::EnableKeyboard);
-    }
-    void EnableKeyboard() { ++keyboardCalls; }
-
-    platform::Ref<platform::Object> descriptionLabel;
-    std::int32_t zoom = 4;
-    int keyboardCalls = 0;
-};
 
 // Opens the game's dialog box on `dialog`, its panel being `panel`: the terminal reads it through its
 // published fields (open or not, its panel, what it shows).

@@ -195,12 +195,14 @@ TEST(InputRouter, AKeyHeldWhileAnotherAxisRepeatsStaysDown) {
 }
 
 TEST(InputRouter, TheFirstMoveTellsTheWorldScreenThePlayerIsOnTheKeyboard) {
-    Fixture f([](Scene& scene, Object&) { scene.create("WorldScreen").add<testing::GameController>(); });
-    auto* screen = f.device->activeScene()->findComponent<testing::GameController>();
+    Fixture f([](Scene& scene, Object&) { scene.create("WorldScreen").add<game::GameController>(); });
+    auto* screen = f.device->activeScene()->findComponent<game::GameController>();
     f.key(U'w');
+    EXPECT_TRUE(screen->keyboardMode);
+    screen->keyboardMode = false;
     f.key(U'w');
     f.key(U'x');
-    EXPECT_EQ(screen->keyboardCalls, 1);
+    EXPECT_FALSE(screen->keyboardMode) << "told once, on the first move";
 }
 
 TEST(InputRouter, AButtonsHotkeyComesBeforeTheKeyMap) {

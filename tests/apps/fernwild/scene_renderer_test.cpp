@@ -67,7 +67,7 @@ void hudLike(Scene& scene) {
     Object& recorder = scene.create("Recorder");
     recorder.add<testing::Recorder>();
     Object& screen = scene.create("WorldScreen");
-    auto& controller = screen.add<testing::GameController>();
+    auto& controller = screen.add<game::GameController>();
     auto& description = addLabel(scene, "Description", {0, 660, 1280, 60}, "No food here.");
     controller.descriptionLabel = description.object().ref();
     auto& health = scene.create("HealthBar").add<Slider>();
@@ -212,7 +212,7 @@ void island(Scene& scene, std::int32_t zoom) {
     land->fillArea(0, 0, 19.5f, 40, TerrainArea::Jungle);
     land->fillArea(20.5f, 0, 40, 40, TerrainArea::Beach);
     scene.create("Terrain").add<TerrainComponent>().terrain = std::make_shared<Terrain>(std::move(*land));
-    scene.create("WorldScreen").add<testing::GameController>().zoom = zoom;
+    scene.create("WorldScreen").add<game::GameController>().zoom = zoom;
 
     Object& me = scene.create("DiloPrefab(Clone)");
     me.setTag("Player");
