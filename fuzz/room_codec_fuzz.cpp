@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         core.receive(b, wire::JoinRoom{"Fuzz DINO", "b", {}}, 0);
         std::int64_t now = 0;
         for (auto& m : *client) core.receive(b, m, now += 1000);
-        core.flush();
+        core.flush(now);
         core.closed(b, "fuzz");
     }
 

@@ -34,7 +34,7 @@ namespace {
 using fw::platform::LogLevel;
 
 constexpr const char* kUsage =
-    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--log-level LEVEL] [OPTION N]...\n"
+    "usage: fernwild-roomd [--bind ADDRESS] [--port PORT] [--max-rooms N] [--flush-ms MS] [--log-level LEVEL] [OPTION N]...\n"
     "                      [--directory redis://HOST:PORT [--public-address HOST:PORT] [--node-id ID]]\n"
     "\n"
     "  --bind ADDRESS               address to listen on (default 127.0.0.1)\n"
@@ -48,6 +48,8 @@ constexpr const char* kUsage =
     "                               closed (default 900)\n"
     "  --bytes-per-second N         bytes one connection may send each second, in bursts of four\n"
     "                               times that (default 16384)\n"
+    "  --flush-ms MS                how long a player's state records may wait at the server to\n"
+    "                               travel together, 0 to 10 milliseconds (default 5)\n"
     "  --log-level LEVEL            info, warning or error (default info)\n"
     "  --directory URL              join the cluster whose directory is this Redis server\n"
     "  --public-address ADDRESS     HOST:PORT where players reach this node (default: the bind\n"
@@ -78,6 +80,8 @@ std::optional<long> number(std::string_view text, long min, long max) {
 std::variant<Options, std::string> parse(int argc, char** argv) {
     Options o;
     o.server.port = 40700;
+    o.server.maxConnections = 4000;  // a busy node: 300 rooms of 12 and the lobby
+    o.server.flushWindowMicros = 5'000;
     o.server.core.versionText = std::string(fw::game::kGameVersion);
     fw::game::applyGameRoomRules(o.server.core);
     for (int i = 1; i < argc; ++i) {
@@ -96,7 +100,8 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
         constexpr std::string_view kWithValue[] = {"--bind",           "--port",           "--max-rooms",
                                                    "--log-level",      "--max-connections", "--connections-per-address",
                                                    "--rooms-per-address", "--hello-seconds", "--idle-seconds",
-                                                   "--bytes-per-second", "--directory",      "--public-address", "--node-id"};
+                                                   "--bytes-per-second", "--flush-ms",
+                                                   "--directory", "--public-address", "--node-id"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue))
             return "unknown option '" + std::string(arg) + "'";
         if (!inlineValue) {
@@ -127,6 +132,10 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             auto v = number(value, 1, 1'000'000);
             if (!v) return "bad number of rooms '" + std::string(value) + "'";
             o.server.core.maxRooms = static_cast<std::size_t>(*v);
+        } else if (arg == "--flush-ms") {
+            auto v = number(value, 0, fw::platform::kMaxFlushWindowMicros / 1000);
+            if (!v) return "bad flush window '" + std::string(value) + "' (0 to 10 ms)";
+            o.server.flushWindowMicros = *v * 1000;
         } else if (arg == "--max-connections") {
             auto v = number(value, 1, 4095);  // ENet's most peers on one host
             if (!v) return "bad number of connections '" + std::string(value) + "'";

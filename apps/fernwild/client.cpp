@@ -3,41 +3,24 @@
 #include <signal.h>
 
 #include <chrono>
-#include <random>
 
 #include "fernwild/bitmap_font.h"
 #include "fernwild/terminal.h"
 #include "gamekit/game_state.h"
 #include "platform/profile/profile_database.h"
-#include "platform/services/desktop_services.h"
-#include "platform/services/simulated_ads.h"
-#include "platform/time/trusted_clock.h"
 #include "profile/device_profile.h"
-#include "profile/profile_check.h"
-#include "profile/startup.h"
-#include "scenes/game.h"
 
-#if FW_CLIENT_NET_ROOM
-#include "fernwild/room_daemon.h"
-#include "platform/room/net_room_client.h"
-#endif
 
 namespace fw::client {
 
 namespace {
 
-constexpr double kAdvertSeconds = 3.0;
 constexpr double kNoticeSeconds = 4.0;
 constexpr std::string_view kCameraFollowing = "Camera: following. Arrows walk north, south, east and west.";
 constexpr std::string_view kCameraMounted = "Camera: on your dinosaur. Left and right turn; the map stays north up.";
 constexpr std::string_view kOfflineChosen = "Playing offline.";
 constexpr std::string_view kOfflineNoServer = "No server answered: playing offline, on your own.";
-constexpr std::string_view kLogFileName = "fernwild.log";
 constexpr std::string_view kRoomLogFileName = "fernwild-roomd.log";
-
-double secondsSinceEpoch(const platform::WallClock& clock) {
-    return std::chrono::duration<double>(clock.now().time_since_epoch()).count();
-}
 
 // The stop signals are read in the frame loop, so the terminal is always given back properly.
 sigset_t stopSignals() {
@@ -56,84 +39,33 @@ bool stopSignalPending(const sigset_t& set) {
 
 Client::~Client() {
     input_.reset();
-    logConnection_.reset();
-    device_.reset();  // the profile is closed and the room left before the room server stops
+    local_.reset();  // the profile is closed and the room left before the room server stops
 }
 
 std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientOptions& options) {
     std::unique_ptr<Client> client(new Client());
     client->offlineAsked_ = options.offline;
-    platform::ProfileSettings settings;
-    settings.profileName = options.profile;
-    auto database = game::openProfileDatabase(std::move(settings));
-    if (!database) return StartFailure{"cannot open the profile \"" + options.profile + "\": " + database.error()};
-    const std::filesystem::path folder = (*database)->folder();
-
-    platform::DeviceParts parts;
-    parts.name = "fernwild";
-    parts.seed = std::random_device{}();
-    parts.platform = options.platform;
-    auto wall = std::make_unique<platform::SystemWallClock>();
-    client->bootClock_ = std::make_unique<platform::SystemBootClock>();
-    parts.trustedClock = std::make_unique<platform::StoredTrustedClock>(*wall, *client->bootClock_, (*database)->encrypted());
-    const platform::WallClock* wallClock = wall.get();
-    auto analytics = std::make_unique<platform::FileAnalytics>(folder, [wallClock] { return secondsSinceEpoch(*wallClock); });
-    platform::FileAnalytics* fileAnalytics = analytics.get();
-    parts.analytics = std::move(analytics);
-    parts.wallClock = std::move(wall);
-    parts.profile = std::move(*database);
-    parts.ads = std::make_unique<platform::SimulatedAds>(kAdvertSeconds);
-    parts.screenshots = std::make_unique<platform::FileScreenshots>();
-    parts.browser = std::make_unique<platform::SystemBrowser>();
-
-#if FW_CLIENT_NET_ROOM
+    DeviceSetup setup;
+    setup.profile = options.profile;
+    setup.scene = options.scene;
+    setup.offline = options.offline;
+    setup.platform = options.platform;
     if (!options.offline) {
-        ServerAddress address = options.server.value_or(ServerAddress{"127.0.0.1", kDefaultRoomPort});
-        if (!options.server && !roomServerAnswers(address, std::chrono::milliseconds(300))) {
-            auto program = findRoomServerProgram();
-            if (!program)
-                return StartFailure{"no room server answers on 127.0.0.1:" + std::to_string(address.port) +
-                                    " and fernwild-roomd was not found; start one, give --server HOST:PORT, "
-                                    "or play with --offline"};
-            auto daemon = RoomDaemon::start(*program, address, folder / kRoomLogFileName);
-            if (!daemon) return StartFailure{"cannot start a room server: " + daemon.error() + "; or play with --offline"};
-            client->daemon_ = std::move(*daemon);
-        }
-        platform::NetClientOptions net;
-        net.host = address.host;
-        net.port = address.port;
-        parts.room = std::make_unique<platform::NetRoomClient>(net);
-    }
-#else
-    if (options.server) return StartFailure{"this build has no network room client: play with --offline", 2};
+        // The room server's log goes beside the profile it was started for.
+        auto folder = platform::defaultProfileFolder(options.profile);
+        auto room = findRoomServer(options.server, folder ? *folder / kRoomLogFileName : std::filesystem::path(kRoomLogFileName));
+        if (auto* why = std::get_if<StartFailure>(&room)) return *why;
+        setup.room = std::get<RoomServer>(std::move(room));
+    } else if (options.server) {
+#if !FW_CLIENT_NET_ROOM
+        return StartFailure{"this build has no network room client: play with --offline", 2};
 #endif
-
-    client->logFile_.open(folder / kLogFileName, std::ios::trunc);
-    client->device_ = std::make_unique<platform::Device>(std::move(parts));
+    }
+    auto opened = LocalDevice::open(setup);
+    if (auto* why = std::get_if<StartFailure>(&opened)) return *why;
+    client->local_ = std::get<std::unique_ptr<LocalDevice>>(std::move(opened));
+    client->device_ = &client->local_->device();
     platform::Device& device = *client->device_;
-    if (client->logFile_) {
-        client->logConnection_ = device.log().written().connect([c = client.get()](const platform::LogLine& line) {
-            c->logFile_ << "[" << platform::logLevelName(line.level) << "] " << line.text << '\n';
-            c->logFile_.flush();
-        });
-    }
-    // An event that could not be written is lost; the log says so.
-    fileAnalytics->onError = [&device](const std::string& problem) { device.log().warning("analytics: " + problem); };
-    scenes::installGame(device);
-    if (options.scene) {
-        if (!device.catalog().indexOf(*options.scene)) {
-            std::string known;
-            for (int i = 0; const std::string* name = device.catalog().nameAt(i); ++i) known += (i ? ", " : "") + *name;
-            return StartFailure{"there is no scene \"" + *options.scene + "\" (the scenes are: " + known + ")", 2};
-        }
-        // Starting straight in a scene skips the start and the menus: write what they would have
-        // written, and let the option choose offline play as the menu would.
-        game::writePlayValues(device);
-        if (options.offline) device.state<game::GameState>().OfflinePlay = true;
-        device.loadScene(*options.scene);
-    } else {
-        device.loadScene(0);
-    }
     client->input_ = std::make_unique<InputRouter>(device);
     // A photo is the screen as the player sees it, drawn in the built-in font.
     device.screenshots().setFrameSource([c = client.get()] {
@@ -214,9 +146,8 @@ int Client::run(Terminal& terminal) {
 
         const double now = seconds();
         input_->beforeFrame(now);
-        const double dt = std::min(now - lastFrame, kLongestFrameSeconds);
+        local_->advance(now - lastFrame);
         lastFrame = now;
-        device_->advance(static_cast<std::int64_t>(dt * 1e6));
         input_->afterFrame();
         if (device_->application().quitRequested()) break;
         watchForNotices(now);

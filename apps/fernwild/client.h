@@ -3,7 +3,6 @@
 // with real time, drawn into the terminal, fed with the player's keys and clicks. No game rules live
 // here: the device's scenes decide everything.
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -11,28 +10,18 @@
 #include "fernwild/cell_grid.h"
 #include "fernwild/client_options.h"
 #include "fernwild/input_map.h"
+#include "fernwild/local_device.h"
 #include "fernwild/scene_renderer.h"
 #include "platform/engine/device.h"
-#include "platform/engine/signal.h"
-#include "platform/time/system_clock.h"
 
 namespace fw::client {
 
 class Terminal;
-class RoomDaemon;
-
-// Why the game could not start, and the exit status that says so (1: could not start, 2: bad options).
-struct StartFailure {
-    std::string message;
-    int status = 1;
-};
 
 // The smallest terminal the game's screens fit in.
 inline constexpr int kMinimumColumns = 80;
 inline constexpr int kMinimumRows = 24;
 inline constexpr int kFramesPerSecond = 30;
-// The longest step of game time one frame takes; a longer pause (the machine slept) is not replayed.
-inline constexpr double kLongestFrameSeconds = 0.25;
 
 class Client {
 public:
@@ -44,7 +33,7 @@ public:
     // Plays until the player quits or the game ends itself. Returns the exit status.
     int run(Terminal& terminal);
 
-    platform::Device& device() { return *device_; }
+    platform::Device& device() { return local_->device(); }
 
 private:
     Client() = default;
@@ -53,11 +42,8 @@ private:
     // Notices of what the game changed without a word on its screen: the camera, offline play.
     void watchForNotices(double now);
 
-    std::unique_ptr<RoomDaemon> daemon_;        // stopped after the device has let go of it
-    std::unique_ptr<platform::BootClock> bootClock_;
-    std::ofstream logFile_;
-    std::unique_ptr<platform::Device> device_;
-    platform::Connection logConnection_;
+    std::unique_ptr<LocalDevice> local_;
+    platform::Device* device_ = nullptr;
     std::unique_ptr<InputRouter> input_;
     SceneRenderer renderer_;
     CellGrid grid_;

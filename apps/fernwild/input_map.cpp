@@ -439,14 +439,7 @@ void InputRouter::stopEditing() {
     editing_ = false;
 }
 
-void InputRouter::tellWorldScreen(std::string_view operation) {
-    platform::Component* screen = findByClass(device_, "GameController");
-    if (!screen) return;
-    const platform::OperationEntry* entry = device_.operationsFor(*screen).find(operation);
-    if (!entry) return;
-    if (entry->params.empty()) device_.call(*screen, operation, {});
-    else if (entry->params == std::vector{platform::ValueType::Bool}) device_.call(*screen, operation, {true});
-}
+void InputRouter::tellWorldScreen(std::string_view operation) { client::tellWorldScreen(device_, operation); }
 
 std::vector<std::string> InputRouter::helpLines() const {
     std::vector<std::string> lines = {

@@ -54,12 +54,6 @@ Vec3 WorldProjection::cellCentre(int column, int row) const {
 
 // --- helpers -------------------------------------------------------------------------------------
 
-Object* localAvatar(const platform::Scene& scene) {
-    for (Object* o : scene.findAllWithTag(kAvatarTag))
-        if (auto* view = o->get<platform::NetworkView>(); view && view->isMine()) return o;
-    return nullptr;
-}
-
 std::vector<std::u32string> wrapText(std::u32string_view text, int width) {
     std::vector<std::u32string> out;
     width = std::max(1, width);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fernwild/cell_grid.h"
+#include "fernwild/screen_reading.h"
 #include "platform/engine/device.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
@@ -91,8 +92,6 @@ private:
     std::optional<WorldProjection> world_;
 };
 
-// The local avatar: the "Player"-tagged object whose network view is this device's own, or null.
-platform::Object* localAvatar(const platform::Scene& scene);
 
 // Word-wraps a text to a width in cells; new lines always break.
 std::vector<std::u32string> wrapText(std::u32string_view text, int width);

@@ -3,7 +3,15 @@
 #include "fernwild/published_fields.h"
 #include "platform/engine/published_fields.h"
 
+#include "platform/engine/network_view.h"
+
 namespace fw::client {
+
+platform::Object* localAvatar(const platform::Scene& scene) {
+    for (platform::Object* o : scene.findAllWithTag(kAvatarTag))
+        if (auto* view = o->get<platform::NetworkView>(); view && view->isMine()) return o;
+    return nullptr;
+}
 
 bool screenHasOpenDialog(platform::Device& device) {
     platform::Component* dialog = findByClass(device, "DialogBox");
@@ -40,6 +48,15 @@ std::optional<Goal> currentGoal(platform::Device& device) {
     auto position = platform::readField(*missions, "goalPosition");
     if (!position || !position->is<platform::Vec3>()) return std::nullopt;
     return Goal{position->as<platform::Vec3>(), platform::readText(*missions, "goalCount").value_or("")};
+}
+
+void tellWorldScreen(platform::Device& device, std::string_view operation) {
+    platform::Component* screen = findByClass(device, "GameController");
+    if (!screen) return;
+    const platform::OperationEntry* entry = device.operationsFor(*screen).find(operation);
+    if (!entry) return;
+    if (entry->params.empty()) device.call(*screen, operation, {});
+    else if (entry->params == std::vector{platform::ValueType::Bool}) device.call(*screen, operation, {true});
 }
 
 }  // namespace fw::client

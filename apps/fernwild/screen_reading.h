@@ -6,13 +6,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/device.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/ui.h"
 
 namespace fw::client {
+
+// The tag every avatar carries; its object name starts with its breed ("TrexPrefab(Clone)").
+inline constexpr std::string_view kAvatarTag = "Player";
+// The local avatar: the "Player"-tagged object whose network view is this device's own, or null.
+platform::Object* localAvatar(const platform::Scene& scene);
 
 // Whether the scene's dialog box is open.
 bool screenHasOpenDialog(platform::Device& device);
@@ -34,5 +41,9 @@ struct Goal {
     std::string count;
 };
 std::optional<Goal> currentGoal(platform::Device& device);
+
+// Tells the world screen, when the scene has one with the operation, what the player is doing
+// ("EnableKeyboard" when the keys start to walk, "ResetIdleTimer" on any key).
+void tellWorldScreen(platform::Device& device, std::string_view operation);
 
 }  // namespace fw::client

@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "fernwild/cell_grid.h"
+#include "fernwild/screen_reading.h"
 
 namespace fw::client {
 
-// The tag every avatar carries; its object name starts with its breed ("TrexPrefab(Clone)").
-inline constexpr std::string_view kAvatarTag = "Player";
 
 struct WorldHint {
     enum class Match { Tag, Name, NameContains };

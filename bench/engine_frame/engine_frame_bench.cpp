@@ -4,7 +4,9 @@
 // zones). The target is 25 us a frame or less, measured in a Release build.
 //
 // BM_EngineFrame is the whole frame. BM_EngineFrameStaticsOnly and BM_EngineFrameAvatarsOnly split
-// it so that a slow figure shows which half to look at.
+// it so that a slow figure shows which half to look at. BM_EngineFrameScaling/STATICS/AVATARS grows
+// the island (300, 1,200, 4,800 statics on the same ground) and the crowd (12, 24, 48 avatars): the
+// frame should grow with what moves, and by no more than a few ns per static that nothing touches.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +40,7 @@ using fw::platform::Vec3;
 
 constexpr int kAvatars = 12;
 constexpr int kStatics = 300;
-constexpr float kIslandSize = 160.0f;  // metres; the statics stand on a 20 x 15 grid inside it
+constexpr float kIslandSize = 160.0f;  // metres; the statics stand on a grid of 20 columns inside it
 
 // Walks the avatar round a circle by steering its body's velocity each physics step, like input
 // driving the movement modes.
@@ -74,10 +76,10 @@ struct Busy : Behaviour<Busy<N>> {
     void onTriggerStay(Collider&) override { ++stays; }
 };
 
-void addAvatar(Scene& s, int i) {
+void addAvatar(Scene& s, int i, int avatars) {
     Object& avatar = s.create("Avatar" + std::to_string(i));
     avatar.setTag("Player");
-    float ring = static_cast<float>(i) * (6.2831853f / kAvatars);
+    float ring = static_cast<float>(i) * (6.2831853f / static_cast<float>(avatars));
     avatar.setPosition({std::sin(ring) * 40.0f, 0, std::cos(ring) * 40.0f});
     auto& body = avatar.add<RigidBody>();
     body.useTerrain = true;
@@ -90,17 +92,17 @@ void addAvatar(Scene& s, int i) {
     trigger.radius = 1.5f;
     auto& walk = avatar.add<Walk>();
     walk.angle = ring;
-    walk.turnRate = 0.3f + 0.05f * static_cast<float>(i);
+    walk.turnRate = 0.3f + 0.05f * static_cast<float>(i % kAvatars);
     avatar.add<Busy<0>>();
     avatar.add<Busy<1>>();
     avatar.add<Busy<2>>();
     avatar.add<Busy<3>>();
 }
 
-void addStatic(Scene& s, int i) {
+void addStatic(Scene& s, int i, int statics) {
     Object& o = s.create("Place" + std::to_string(i));
     constexpr int kColumns = 20;
-    constexpr int kRows = kStatics / kColumns;
+    const int kRows = statics / kColumns;
     float column = static_cast<float>(i % kColumns) + 0.5f;
     float row = static_cast<float>(i / kColumns) + 0.5f;
     o.setPosition({column * (kIslandSize / kColumns) - kIslandSize / 2, 1, row * (kIslandSize / kRows) - kIslandSize / 2});
@@ -115,15 +117,13 @@ void addStatic(Scene& s, int i) {
     }
 }
 
-std::unique_ptr<Device> world(bool avatars, bool statics) {
+std::unique_ptr<Device> world(int avatars, int statics) {
     auto device = std::make_unique<Device>(DeviceParts{});
     device->catalog().add("Main1", [=](Scene& s) {
         auto terrain = Terrain::flat(81, 81, 2.0f, {-kIslandSize / 2, 0, -kIslandSize / 2});
         s.create("Terrain").add<TerrainComponent>().terrain = std::make_shared<const Terrain>(std::move(*terrain));
-        if (statics)
-            for (int i = 0; i < kStatics; ++i) addStatic(s, i);
-        if (avatars)
-            for (int i = 0; i < kAvatars; ++i) addAvatar(s, i);
+        for (int i = 0; i < statics; ++i) addStatic(s, i, statics);
+        for (int i = 0; i < avatars; ++i) addAvatar(s, i, avatars);
     });
     device->loadScene("Main1");
     // Past the first frames: everything has started and settled on the ground.
@@ -141,7 +141,7 @@ std::pair<std::int64_t, std::int64_t> contactsHeard(const Device& device) {
     return {enters, stays};
 }
 
-void runFrames(benchmark::State& state, bool avatars, bool statics) {
+void runFrames(benchmark::State& state, int avatars, int statics) {
     auto device = world(avatars, statics);
     auto before = contactsHeard(*device);
     for (auto _ : state) device->advance(fw::platform::kFixedStepMicros);
@@ -153,13 +153,20 @@ void runFrames(benchmark::State& state, bool avatars, bool statics) {
     state.counters["stays/frame"] = perFrame(after.second - before.second);
 }
 
-void BM_EngineFrame(benchmark::State& state) { runFrames(state, true, true); }
-void BM_EngineFrameStaticsOnly(benchmark::State& state) { runFrames(state, false, true); }
-void BM_EngineFrameAvatarsOnly(benchmark::State& state) { runFrames(state, true, false); }
+void BM_EngineFrame(benchmark::State& state) { runFrames(state, kAvatars, kStatics); }
+void BM_EngineFrameStaticsOnly(benchmark::State& state) { runFrames(state, 0, kStatics); }
+void BM_EngineFrameAvatarsOnly(benchmark::State& state) { runFrames(state, kAvatars, 0); }
+void BM_EngineFrameScaling(benchmark::State& state) {
+    runFrames(state, static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrameStaticsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrameAvatarsOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameScaling)
+    ->ArgNames({"statics", "avatars"})
+    ->ArgsProduct({{300, 1200, 4800}, {12, 24, 48}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

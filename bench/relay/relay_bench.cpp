@@ -4,11 +4,10 @@
 // delivered per second, the delay from a record's sampling to its delivery (p50, p99), and the
 // server's CPU; then the ratio of the two.
 //
-//   fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--nodes N] [--smoke]
+//   fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]
 //
-// --nodes N (N > 1) runs fernwild-roomd as N nodes sharing a directory in a redis-server the
-// benchmark starts; bot processes connect to the nodes in turn, rooms go where the cluster puts
-// them, and the server CPU is the sum over the nodes.
+// --flush-ms is fernwild-roomd's flush window (its own default when not given). CPU-s/M is the
+// server's CPU-seconds per million records delivered.
 //
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
@@ -137,26 +136,16 @@ struct Result {
 
 std::string dirOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-Result run(const std::vector<std::vector<std::string>>& serverArgs, const std::string& bots, const std::string& mode,
-           int rooms, int processes, double warmup, double seconds) {
+Result run(const std::vector<std::string>& serverArgs, const std::string& bots, const std::string& mode, int rooms,
+           int processes, double warmup, double seconds) {
     Result result;
-    std::vector<std::unique_ptr<Process>> servers;
-    std::vector<std::string> ports;
+    Process server(serverArgs);
     std::smatch m;
-    for (auto& args : serverArgs) {
-        servers.push_back(std::make_unique<Process>(args));
-        Process& server = *servers.back();
-        if (!server.started() || !server.waitForErr(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), m, 10)) {
-            std::fprintf(stderr, "%s did not start:\n%s\n", args[0].c_str(), server.err.c_str());
-            return result;
-        }
-        ports.push_back(m[1]);
+    if (!server.started() || !server.waitForErr(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), m, 10)) {
+        std::fprintf(stderr, "%s did not start:\n%s\n", serverArgs[0].c_str(), server.err.c_str());
+        return result;
     }
-    auto serversCpu = [&] {
-        double s = 0;
-        for (auto& p : servers) s += p->cpuSeconds();
-        return s;
-    };
+    std::string port = m[1];
 
     std::vector<std::unique_ptr<Process>> botProcesses;
     processes = std::clamp(processes, 1, rooms);
@@ -164,7 +153,7 @@ Result run(const std::vector<std::vector<std::string>>& serverArgs, const std::s
     for (int i = 0; i < processes; ++i) {
         int count = rooms / processes + (i < rooms % processes ? 1 : 0);
         botProcesses.push_back(std::make_unique<Process>(std::vector<std::string>{
-            bots, "--mode", mode, "--port", ports[static_cast<std::size_t>(i) % ports.size()], "--rooms", std::to_string(count), "--first-room", std::to_string(first),
+            bots, "--mode", mode, "--port", port, "--rooms", std::to_string(count), "--first-room", std::to_string(first),
             "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds)}));
         first += count;
     }
@@ -181,9 +170,9 @@ Result run(const std::vector<std::vector<std::string>>& serverArgs, const std::s
     double cpuFrom = 0, cpuUntil = 0;
     if (until > from) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, from - micros())));
-        cpuFrom = serversCpu();
+        cpuFrom = server.cpuSeconds();
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, until - micros())));
-        cpuUntil = serversCpu();
+        cpuUntil = server.cpuSeconds();
         result.cpu = (cpuUntil - cpuFrom) / (static_cast<double>(until - from) / 1e6);
     }
 
@@ -213,10 +202,8 @@ Result run(const std::vector<std::vector<std::string>>& serverArgs, const std::s
             }
         }
     }
-    for (auto& server : servers) {
-        kill(server->pid(), SIGTERM);
-        server->wait(10);
-    }
+    kill(server.pid(), SIGTERM);
+    server.wait(10);
 
     auto percentile = [&](double p) {
         unsigned long long target = static_cast<unsigned long long>(p * static_cast<double>(records));
@@ -238,9 +225,10 @@ Result run(const std::vector<std::vector<std::string>>& serverArgs, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rooms = 100, processes = 16, nodes = 1;
+    int rooms = 100, processes = 16;
     double seconds = 10, warmup = 3;
     bool smoke = false;
+    std::string flushMs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string("0"); };
@@ -248,10 +236,10 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") seconds = std::stod(next());
         else if (a == "--warmup") warmup = std::stod(next());
         else if (a == "--bot-processes") processes = std::stoi(next());
-        else if (a == "--nodes") nodes = std::max(1, std::stoi(next()));
+        else if (a == "--flush-ms") flushMs = next();
         else if (a == "--smoke") smoke = true;
         else {
-            std::fprintf(stderr, "usage: fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--nodes N] [--smoke]\n");
+            std::fprintf(stderr, "usage: fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]\n");
             return 2;
         }
     }
@@ -271,43 +259,26 @@ int main(int argc, char** argv) {
     std::printf("relay benchmark: %d rooms x 12 bots, %d records/s per bot, %.0f s measured after %.0f s, %d bot processes\n",
                 rooms, 10, seconds, warmup, processes);
     std::fflush(stdout);
-    std::vector<std::string> roomd{FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms", std::to_string(rooms + 10),
-                                   // every bot is on this machine: one address
-                                   "--connections-per-address", "4095", "--rooms-per-address", std::to_string(rooms + 10)};
-    std::vector<std::vector<std::string>> roomds{roomd};
-    std::unique_ptr<Process> redis;
-    if (nodes > 1) {
-        // A port of its own, so that a developer's Redis is left alone.
-        std::string redisPort = std::to_string(46379 + getpid() % 1000);
-        redis = std::make_unique<Process>(std::vector<std::string>{
-            "/usr/bin/redis-server", "--port", redisPort, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"});
-        bool ready = false;
-        for (auto until = Clock::now() + std::chrono::seconds(10); redis->started() && !ready && Clock::now() < until;) {
-            redis->drain();
-            ready = redis->out.find("Ready to accept connections") != std::string::npos;
-            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!ready) {
-            std::fprintf(stderr, "redis-server did not start (scripts/deps installs it):\n%s%s\n", redis->out.c_str(),
-                         redis->err.c_str());
-            return 1;
-        }
-        roomds.clear();
-        for (int i = 0; i < nodes; ++i) {
-            auto args = roomd;
-            args.insert(args.end(), {"--directory", "redis://127.0.0.1:" + redisPort, "--node-id", "node-" + std::to_string(i + 1)});
-            roomds.push_back(args);
-        }
-        std::printf("fernwild-roomd as %d nodes sharing a directory in Redis on port %s\n", nodes, redisPort.c_str());
+    // Every bot is on this machine: one address.
+    std::vector<std::string> roomd = {FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms",
+                                      std::to_string(rooms + 10), "--connections-per-address", "4095",
+                                      "--rooms-per-address", std::to_string(rooms + 10)};
+    if (!flushMs.empty()) {
+        roomd.push_back("--flush-ms");
+        roomd.push_back(flushMs);
     }
-    Result ours = run(roomds, bots, "room", rooms, processes, warmup, seconds);
-    Result bare = run({{raw}}, bots, "raw", rooms, processes, warmup, seconds);
+    Result ours = run(roomd,
+                      bots, "room", rooms, processes, warmup, seconds);
+    Result bare = run({raw}, bots, "raw", rooms, processes, warmup, seconds);
     if (!ours.ok || !bare.ok) return 1;
 
     double expected = rooms * 12.0 * 10.0 * 11.0;
-    std::printf("%-16s %14s %10s %10s %12s\n", "", "records/s", "p50 ms", "p99 ms", "server CPU");
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%%\n", "fernwild-roomd", ours.recordsPerSecond, ours.p50, ours.p99, ours.cpu * 100);
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%%\n", "raw ENet", bare.recordsPerSecond, bare.p50, bare.p99, bare.cpu * 100);
+    auto perMillion = [](const Result& r) { return r.recordsPerSecond > 0 ? r.cpu * 1e6 / r.recordsPerSecond : 0.0; };
+    std::printf("%-16s %14s %10s %10s %12s %10s\n", "", "records/s", "p50 ms", "p99 ms", "server CPU", "CPU-s/M");
+    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "fernwild-roomd", ours.recordsPerSecond, ours.p50, ours.p99,
+                ours.cpu * 100, perMillion(ours));
+    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "raw ENet", bare.recordsPerSecond, bare.p50, bare.p99,
+                bare.cpu * 100, perMillion(bare));
     std::printf("expected records/s at the send rate: %.0f (records sampled/s: roomd %.0f, raw %.0f)\n", expected,
                 ours.sentPerSecond, bare.sentPerSecond);
     std::printf("fernwild-roomd / raw ENet records/s: %.3f\n", bare.recordsPerSecond > 0 ? ours.recordsPerSecond / bare.recordsPerSecond : 0.0);

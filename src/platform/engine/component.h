@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 
 #include "platform/engine/operations.h"
@@ -30,6 +31,15 @@ class Device;
 class Collider;
 struct Collision;
 
+// The per-frame hooks a component class overrides. The frame walks only the components that have
+// the hook it is calling, so a scene full of scenery costs nothing in update.
+enum ComponentHook : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kAllHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate,
+};
+
 class Component {
 public:
     Component() = default;
@@ -42,6 +52,8 @@ public:
     virtual std::type_index classType() const = 0;
     virtual void describeInto(OperationTable& table) const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // Which of fixedUpdate, update and lateUpdate this class overrides (all, unless it says).
+    virtual unsigned hooks() const { return kAllHooks; }
 
     // Lifecycle, in the order the engine calls them.
     virtual void awake() {}
@@ -116,6 +128,14 @@ public:
     }
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+    // A hook not overridden anywhere between Component and Self still names Component's empty one.
+    unsigned hooks() const override {
+        unsigned h = 0;
+        if (!std::is_same_v<decltype(&Self::fixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+        if (!std::is_same_v<decltype(&Self::update), void (Component::*)()>) h |= kHookUpdate;
+        if (!std::is_same_v<decltype(&Self::lateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+        return h;
     }
     // A class with nothing to publish need not declare describe().
     static void describe(Operations<Self>&) {}

@@ -72,10 +72,10 @@ const std::string& Device::setting(std::string_view key) const {
 }
 
 template <typename F>
-void Device::forEachLive(F&& f) {
+void Device::forEachLive(std::vector<Component*> Scene::*phase, F&& f) {
     if (!scene_) return;
     // Components added during this pass wait for the next one; they have not started yet.
-    auto& list = scene_->components_;
+    auto& list = (*scene_).*phase;
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count && i < list.size(); ++i) {
         Component* c = list[i];
@@ -118,19 +118,19 @@ void Device::advance(std::int64_t dtMicros) {
         runStarts();
         deltaTime_ = fixedDeltaTime();
         physics_->step(fixedDeltaTime());
-        forEachLive([](Component& c) { c.fixedUpdate(); });
+        forEachLive(&Scene::fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
     }
     deltaTime_ = static_cast<float>(static_cast<double>(dtMicros) / 1e6);
 
     // 3. update, due delayed calls, sequences waiting on time or a frame.
     runStarts();
-    forEachLive([](Component& c) { c.update(); });
+    forEachLive(&Scene::updaters_, [](Component& c) { c.update(); });
     scheduler_.runDueCalls(nowMicros_, frameIndex_);
     scheduler_.resumeSequences(nowMicros_, frameIndex_, false);
     ads_->update(static_cast<double>(nowMicros_) / 1e6);
 
     // 4. lateUpdate, end-of-frame sequences, the state stream.
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    forEachLive(&Scene::lateUpdaters_, [](Component& c) { c.lateUpdate(); });
     scheduler_.resumeSequences(nowMicros_, frameIndex_, true);
     room_->sampleStream(nowMicros_);
 

@@ -169,7 +169,7 @@ private:
     void registerView(NetworkView& view);
     void unregisterView(NetworkView& view);
     template <typename F>
-    void forEachLive(F&& f);
+    void forEachLive(std::vector<Component*> Scene::*phase, F&& f);
 
     std::string name_;
     Random random_;

@@ -119,6 +119,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     parent_ = parent;
     if (parent) parent->children_.push_back(std::move(self));
     else if (scene_) scene_->adopt(std::move(self));
+    moved();
 
     refreshHierarchyActive();
     if (keepWorldPose) {
@@ -161,10 +162,22 @@ Vec3 Object::lossyScale() const {
 
 void Object::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
 
 void Object::setRotation(Quat world) {
     localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
+    moved();
+}
+
+void Object::queueMoved() { scene_->noteMoved(*this); }
+
+void Object::setTag(std::string tag) {
+    if (tag == tag_) return;
+    const bool indexed = scene_ && life_->alive;
+    if (indexed) scene_->unindexTag(*this);
+    tag_ = std::move(tag);
+    if (indexed) scene_->indexTag(*this);
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {

@@ -3,6 +3,7 @@
 // transform, and its components. Objects are created by a scene (or a template library) and owned by
 // their parent; handles to them are Ref<Object>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     Device& device() const { return device_; }
@@ -68,9 +69,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat r) { localRotation_ = r; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat r) {
+        localRotation_ = r;
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -156,6 +166,12 @@ private:
     }
     // Calls onEnable/onDisable as activation in the hierarchy changes.
     void activationChanged(bool nowActive);
+    // Tells the scene the transform was set, once per physics step: the colliders in this tree are
+    // brought up to date there, and colliders that never move are never looked at.
+    void moved() {
+        if (!moveQueued_ && scene_) queueMoved();
+    }
+    void queueMoved();
     // Recomputes the cached active-in-hierarchy flag of the object and its descendants.
     void refreshHierarchyActive();
 
@@ -166,6 +182,8 @@ private:
     bool active_ = true;
     bool hierarchyActive_ = true;  // active_ and every ancestor active: read every frame, so kept
     bool destroyRequested_ = false;
+    bool moveQueued_ = false;
+    std::uint64_t order_ = 0;  // creation order in the scene
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

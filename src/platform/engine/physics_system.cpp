@@ -2,6 +2,9 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+
+#include <algorithm>
 
 namespace fw::platform {
 
@@ -242,12 +245,29 @@ void PhysicsSystem::step(float dt) {
         syncBodyIn(*it->second);
         ++it;
     }
-    for (auto& [id, ref] : colliders_) {
-        if (!ref) continue;
-        Pose p = poseOf(ref->object());
-        if (!samePose(p, ref->lastPose_)) {
-            world_.setPose(id, p);
-            ref->lastPose_ = p;
+    // Only colliders under an object whose transform was set can have moved; they go to the world
+    // in id order, as a walk over every collider would send them.
+    if (Scene* scene = device_.activeScene()) {
+        moving_.clear();
+        for (auto& ref : scene->takeMoved()) {
+            if (!ref) continue;
+            ref->forEachInTree([&](Object& o) {
+                for (const auto& c : o.components())
+                    if (auto* collider = dynamic_cast<Collider*>(c.get());
+                        collider && collider->id_ != kNoCollider && !c->destroyed_)
+                        moving_.push_back(collider->id_);
+            });
+        }
+        std::sort(moving_.begin(), moving_.end());
+        moving_.erase(std::unique(moving_.begin(), moving_.end()), moving_.end());
+        for (ColliderId id : moving_) {
+            Collider* c = findCollider(id);
+            if (!c) continue;
+            Pose p = poseOf(c->object());
+            if (!samePose(p, c->lastPose_)) {
+                world_.setPose(id, p);
+                c->lastPose_ = p;
+            }
         }
     }
 

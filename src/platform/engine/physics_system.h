@@ -167,6 +167,7 @@ private:
     // Pairs touching after the last dispatch: (a, b, kind).
     std::set<std::tuple<ColliderId, ColliderId, ContactKind>> touching_;
     std::vector<Ref<Component>> receivers_;  // reused by deliver()
+    std::vector<ColliderId> moving_;          // reused by step()
 };
 
 }  // namespace fw::platform

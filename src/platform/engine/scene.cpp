@@ -38,7 +38,7 @@ Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation,
 
     std::function<Object&(const Object&, Object*)> copy = [&](const Object& src, Object* under) -> Object& {
         Object& o = create(src.name_, under);
-        o.tag_ = src.tag_;
+        o.setTag(src.tag_);
         o.active_ = src.active_;
         o.refreshHierarchyActive();
         o.localPosition_ = src.localPosition_;
@@ -91,9 +91,20 @@ Object* Scene::findIncludingInactive(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}
+
 Object* Scene::findWithTag(std::string_view tag) const {
-    for (auto* o : objects_)
-        if (o && o->tag_ == tag && o->activeInHierarchy()) return o;
+    if (tag == kUntagged) {
+        for (auto* o : objects_)
+            if (o && o->tag_ == tag && o->activeInHierarchy()) return o;
+        return nullptr;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (auto* o : it->second)
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -104,8 +115,45 @@ Object* findTagged(const Object& self, std::string_view tag) {
 
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
-    for (auto* o : objects_)
-        if (o && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
+    if (tag == kUntagged) {
+        for (auto* o : objects_)
+            if (o && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (auto* o : it->second)
+        if (o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+void Scene::indexTag(Object& object) {
+    if (object.tag_ == kUntagged) return;
+    auto& list = tagged_[object.tag_];
+    // Creation order, as a walk over the objects would find them; a new object goes last.
+    auto at = std::upper_bound(list.begin(), list.end(), object.order_,
+                               [](std::uint64_t order, const Object* o) { return order < o->order_; });
+    list.insert(at, &object);
+}
+
+void Scene::unindexTag(Object& object) {
+    if (object.tag_ == kUntagged) return;
+    auto it = tagged_.find(object.tag_);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, &object);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
+void Scene::noteMoved(Object& object) {
+    object.moveQueued_ = true;
+    moved_.emplace_back(&object);
+}
+
+std::vector<Ref<Object>> Scene::takeMoved() {
+    auto out = std::move(moved_);
+    moved_.clear();
+    for (auto& o : out)
+        if (o) o->moveQueued_ = false;
     return out;
 }
 
@@ -136,10 +184,18 @@ std::unique_ptr<Object> Scene::release(Object& root) {
     return owned;
 }
 
-void Scene::registerObject(Object& object) { objects_.push_back(&object); }
+void Scene::registerObject(Object& object) {
+    object.order_ = nextOrder_++;
+    objects_.push_back(&object);
+    indexTag(object);
+}
 
 void Scene::registerComponent(Component& component) {
     components_.push_back(&component);
+    const unsigned hooks = component.hooks();
+    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(&component);
+    if (hooks & kHookUpdate) updaters_.push_back(&component);
+    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(&component);
     unstarted_.push_back(&component);
     if (deferWake_ > 0) pendingWake_.push_back(&component);
     else wake(component);
@@ -222,6 +278,7 @@ void Scene::unregisterTree(Object& root) {
         device_.scheduler().stopAllOn(*o);
     }
     for (Object* o : tree) {
+        unindexTag(*o);
         o->life_->alive = false;
         for (auto& c : o->components_) c->life_->alive = false;
     }
@@ -230,8 +287,9 @@ void Scene::unregisterTree(Object& root) {
         if (slot && !slot->life_->alive) slot = nullptr;
     for (auto& slot : components_)
         if (slot && !slot->life_->alive) slot = nullptr;
-    for (auto& slot : unstarted_)
-        if (slot && !slot->life_->alive) slot = nullptr;
+    for (auto* list : {&unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        for (auto& slot : *list)
+            if (slot && !slot->life_->alive) slot = nullptr;
     needsCompact_ = true;
 }
 
@@ -240,6 +298,9 @@ void Scene::compact() {
     std::erase(objects_, nullptr);
     std::erase(components_, nullptr);
     std::erase(unstarted_, nullptr);
+    std::erase(fixedUpdaters_, nullptr);
+    std::erase(updaters_, nullptr);
+    std::erase(lateUpdaters_, nullptr);
     needsCompact_ = false;
 }
 

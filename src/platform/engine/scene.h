@@ -2,6 +2,7 @@
 // Scene: the objects of one loaded scene, in creation order, and the look-ups the game uses.
 // SceneCatalog: the scenes a device can load, by name and by build index.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     const std::vector<Component*>& components() const { return components_; }
     std::vector<Object*> roots() const;
 
+    // Objects whose transform was set since the last take, each once (they may have gone since).
+    std::vector<Ref<Object>> takeMoved();
+
 private:
     friend class Object;
     friend class Device;
@@ -78,6 +82,11 @@ private:
     void destroyAll();
     void unregisterTree(Object& root);
     void compact();
+    // The tag index: objects by tag, in creation order. "Untagged", which nearly everything is, is
+    // not indexed; a search for it walks the objects.
+    void indexTag(Object& object);
+    void unindexTag(Object& object);
+    void noteMoved(Object& object);
 
     Device& device_;
     std::string name_;
@@ -87,6 +96,14 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> unstarted_;  // registered, not yet started: what runStarts looks at
+    // The components whose class has fixedUpdate, update or lateUpdate, in creation order: what
+    // each phase of the frame walks.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::map<std::string, std::vector<Object*>, std::less<>> tagged_;
+    std::vector<Ref<Object>> moved_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Object>> destroyQueue_;
     int deferWake_ = 0;
     bool needsCompact_ = false;

@@ -45,7 +45,7 @@ void LocalRoomServer::advanceTo(std::int64_t gameMicros) {
                 core_->closed(u.connection, "connection closed");
         }
         core_->tick(now_);
-        core_->flush();
+        core_->flush(now_);
     }
     while (!downstream_.empty() && downstream_.front().readyAt <= now_) {
         Downstream d = std::move(downstream_.front());

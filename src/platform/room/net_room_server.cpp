@@ -36,6 +36,8 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     FW_TRY(net::initialiseEnet());
     auto host = net::resolveHost(options.bind);
     if (!host) return fail("cannot bind to '" + options.bind + "': " + host.error());
+    if (options.flushWindowMicros < 0 || options.flushWindowMicros > kMaxFlushWindowMicros)
+        return fail("the flush window must be between 0 and " + std::to_string(kMaxFlushWindowMicros / 1000) + " ms");
     std::unique_ptr<NetRoomServer> server(new NetRoomServer(options));
     ENetAddress address{};
     address.host = *host;
@@ -83,12 +85,17 @@ int NetRoomServer::service(int timeoutMillis) {
     }
     ENetEvent event;
     int wait = std::max(0, timeoutMillis);
+    if (!batching_.empty()) {
+        // Wake up in time for the oldest waiting batch.
+        std::int64_t untilDue = std::max<std::int64_t>(0, nextBatchDue_ - nowMicros());
+        wait = std::min<int>(wait, static_cast<int>((untilDue + 999) / 1000));
+    }
     while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
         wait = 0;
         // Under steady traffic the socket never runs dry: answers go out every so many events
         // rather than only once it does.
         if (++events % kEventsPerFlush == 0) {
-            core_->flush();
+            core_->flush(nowMicros());
             flushOutboxes();
         }
         switch (event.type) {
@@ -140,7 +147,7 @@ int NetRoomServer::service(int timeoutMillis) {
     dropSilentPeers(now);
     core_->tick(now);
     lastService_ = nowMicros();
-    core_->flush();
+    core_->flush(now);
     flushOutboxes();
     return events;
 }
@@ -154,7 +161,32 @@ void NetRoomServer::send(ConnectionId to, const wire::ServerMessage& message) {
 
 void NetRoomServer::broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) {
     if (to.empty()) return;
-    // One encoding for every recipient: a room's stream fan-out costs one encode per record.
+    if (auto* stream = std::get_if<wire::StreamDelivered>(&message)) {
+        // State records wait in each recipient's batch, to go out with what else it gets meanwhile.
+        const std::int64_t now = nowMicros();
+        for (ConnectionId c : to) {
+            auto it = links_.find(c);
+            if (it == links_.end() || it->second.closing) continue;
+            Link& link = it->second;
+            for (const auto& r : stream->records) {
+                if (!wire::StreamBatcher::fits(r.bytes)) {
+                    // Too long for a batch: it goes on its own, after what came before it.
+                    moveBatch(c, link);
+                    if (link.outbox.empty()) dirty_.push_back(c);
+                    link.outbox.add(wire::Channel::Stream, wire::encodeMessage(wire::StreamDelivered{{r}}));
+                    continue;
+                }
+                if (link.batch.empty()) {
+                    if (batching_.empty() || now + options_.flushWindowMicros < nextBatchDue_)
+                        nextBatchDue_ = now + options_.flushWindowMicros;
+                    batching_.push_back(c);
+                }
+                link.batch.add(r.view, r.bytes, now);
+            }
+        }
+        return;
+    }
+    // One encoding for every recipient.
     std::vector<std::uint8_t> bytes = wire::encodeMessage(message);
     wire::Channel channel = wire::channelOf(message);
     for (ConnectionId c : to) {
@@ -163,6 +195,34 @@ void NetRoomServer::broadcast(std::span<const ConnectionId> to, const wire::Serv
         if (it->second.outbox.empty()) dirty_.push_back(c);
         it->second.outbox.add(channel, bytes);
     }
+}
+
+void NetRoomServer::moveBatch(ConnectionId id, Link& link) {
+    if (link.batch.empty()) return;
+    if (link.outbox.empty()) dirty_.push_back(id);
+    for (auto& m : link.batch.take()) link.outbox.add(wire::Channel::Stream, m);
+}
+
+void NetRoomServer::flushBatches(std::int64_t now, bool all) {
+    // A batch goes in the round that first sees its window over, or in the one before when that is
+    // less than a millisecond away: the service loop sleeps in whole milliseconds.
+    constexpr std::int64_t kEarly = 1000;
+    std::int64_t next = 0;
+    bool waiting = false;
+    std::erase_if(batching_, [&](ConnectionId id) {
+        auto it = links_.find(id);
+        if (it == links_.end() || it->second.batch.empty()) return true;
+        Link& link = it->second;
+        const std::int64_t due = link.batch.since() + options_.flushWindowMicros;
+        if (all || due - kEarly <= now) {
+            moveBatch(id, link);
+            return true;
+        }
+        if (!waiting || due < next) next = due;
+        waiting = true;
+        return false;
+    });
+    nextBatchDue_ = next;
 }
 
 bool NetRoomServer::stillThere(ConnectionId connection) const {
@@ -195,12 +255,14 @@ void NetRoomServer::dropSilentPeers(std::int64_t now) {
 void NetRoomServer::close(ConnectionId connection) {
     auto it = links_.find(connection);
     if (it == links_.end()) return;
+    moveBatch(connection, it->second);
     // The reason (Refused, Closed) is still in the outbox: it goes out before the disconnect.
     if (it->second.outbox.empty()) dirty_.push_back(connection);
     it->second.closing = true;
 }
 
 void NetRoomServer::flushOutboxes() {
+    if (!batching_.empty()) flushBatches(nowMicros(), options_.flushWindowMicros == 0);
     for (ConnectionId id : dirty_) {
         auto it = links_.find(id);
         if (it == links_.end()) continue;
@@ -208,6 +270,7 @@ void NetRoomServer::flushOutboxes() {
         if (it->second.closing) {
             enet_peer_disconnect_later(it->second.peer, 0);
             it->second.peer->data = nullptr;
+            leaving_.push_back(it->second.peer);
             links_.erase(it);
         }
     }
@@ -216,14 +279,21 @@ void NetRoomServer::flushOutboxes() {
 }
 
 bool NetRoomServer::busy() const {
-    for (std::size_t i = 0; i < host_->peerCount; ++i) {
-        const ENetPeer& p = host_->peers[i];
-        // A closing handshake may go unanswered when both ends close at once; it is not traffic.
-        if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_DISCONNECTING ||
-            p.state == ENET_PEER_STATE_ZOMBIE)
-            continue;
-        if (net::peerBusy(&p)) return true;
-    }
+    // A closing handshake may go unanswered when both ends close at once; it is not traffic.
+    auto inFlight = [](const ENetPeer* p) {
+        if (p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_DISCONNECTING ||
+            p->state == ENET_PEER_STATE_ZOMBIE)
+            return false;
+        return net::peerBusy(p);
+    };
+    for (const auto& [id, link] : links_)
+        if (inFlight(link.peer)) return true;
+    // A slot let go of may have been taken by a new connection since: then it is a live link above.
+    std::erase_if(leaving_, [](const ENetPeer* p) {
+        return p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE || p->data != nullptr;
+    });
+    for (const ENetPeer* p : leaving_)
+        if (inFlight(p)) return true;
     return false;
 }
 

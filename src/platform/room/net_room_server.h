@@ -22,11 +22,19 @@ namespace fw::platform {
 
 class NetRoomClient;
 
+inline constexpr std::int64_t kMaxFlushWindowMicros = 10'000;
+
 struct NetServerOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port (see port())
-    std::size_t maxConnections = 4000;
+    // ENet slots: every service round walks all of them, so a host gets what it will use. The
+    // default suits a test or the scenario runner on loopback; fernwild-roomd asks for thousands.
+    std::size_t maxConnections = 256;
     RoomServerConfig core;
+    // How long a player's state records may wait at the server so that what it receives in that
+    // time travels together, in one datagram (0: sent at the end of each service round). At most
+    // kMaxFlushWindowMicros.
+    std::int64_t flushWindowMicros = 0;
     // The time the rate limits count in, in microseconds (default: the steady clock). The scenario
     // runner plays faster than real time and gives its simulated clock here.
     std::function<std::int64_t()> clock;
@@ -51,7 +59,7 @@ public:
     // service()).
     RoomServerCore& core() { return *core_; }
     std::size_t connectionCount() const { return core_->connectionCount(); }
-    // Whether any peer still has something in flight.
+    // Whether any peer still has something in flight (a walk over the live links, not the slots).
     bool busy() const;
 
     // Messages taken from the network and handed out to it, since the start.
@@ -71,6 +79,10 @@ private:
     void close(ConnectionId connection) override;
     bool stillThere(ConnectionId connection) const override;
     void flushOutboxes();
+    // Moves the batches whose window is over (all of them when `all`) into their outboxes.
+    void flushBatches(std::int64_t now, bool all);
+    struct Link;
+    void moveBatch(ConnectionId id, Link& link);
     std::int64_t nowMicros() const;
 
     void dropSilentPeers(std::int64_t now);
@@ -79,6 +91,7 @@ private:
         ENetPeer* peer = nullptr;
         std::int64_t lastHeard = 0;  // the last packet from the peer
         net::Outbox outbox{wire::Direction::ToClient};
+        wire::StreamBatcher batch{net::kStreamPacketBytes - wire::kPacketHeaderBytes};
         bool closing = false;
     };
 
@@ -89,6 +102,10 @@ private:
     Connection coreLog_;
     std::unordered_map<ConnectionId, Link> links_;
     std::vector<ConnectionId> dirty_;
+    std::vector<ConnectionId> batching_;   // links with records waiting in their batch
+    std::int64_t nextBatchDue_ = 0;        // when the oldest of those must go
+    // Peers let go of (refused or closed) whose goodbye may still be on its way.
+    mutable std::vector<ENetPeer*> leaving_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;

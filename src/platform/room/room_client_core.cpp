@@ -24,7 +24,8 @@ bool isRoomTraffic(const wire::ServerMessage& m) {
     return std::holds_alternative<wire::PlayerEntered>(m) || std::holds_alternative<wire::PlayerLeft>(m) ||
            std::holds_alternative<wire::MasterSwitched>(m) || std::holds_alternative<wire::PropertiesChanged>(m) ||
            std::holds_alternative<wire::Instantiated>(m) || std::holds_alternative<wire::Destroyed>(m) ||
-           std::holds_alternative<wire::CallDelivered>(m) || std::holds_alternative<wire::StreamDelivered>(m);
+           std::holds_alternative<wire::CallDelivered>(m) || std::holds_alternative<wire::StreamDelivered>(m) ||
+           std::holds_alternative<wire::StreamBatch>(m);
 }
 
 }  // namespace
@@ -365,6 +366,16 @@ void RoomClientCore::on(wire::RoomList& m) {
     roomListUpdated_.emit();
 }
 
+void RoomClientCore::on(wire::RoomListChanges& m) {
+    for (auto& name : m.removed) std::erase_if(rooms_, [&](const RoomInfo& r) { return r.name == name; });
+    for (auto& info : m.rooms) {
+        auto it = std::find_if(rooms_.begin(), rooms_.end(), [&](const RoomInfo& r) { return r.name == info.name; });
+        if (it != rooms_.end()) *it = std::move(info);
+        else if (rooms_.size() < room_limits::kMaxRoomsListed) rooms_.push_back(std::move(info));
+    }
+    roomListUpdated_.emit();
+}
+
 void RoomClientCore::on(wire::RoomJoined& m) {
     if (state_ != ClientState::Joining) return;
     joining_.reset();
@@ -475,6 +486,15 @@ void RoomClientCore::on(wire::Redirect& m) {
 bool RoomClientCore::relink(const std::string&, std::string& failure) {
     failure = "this transport has no other servers";
     return false;
+}
+
+void RoomClientCore::on(wire::StreamBatch& m) {
+    for (auto& r : m.records) {
+        auto it = views_.find(r.view);
+        if (it == views_.end() || it->second.owner == local_.actor) continue;
+        streamRecordReceived_.emit(r.view, r.bytes);
+        if (state_ != ClientState::InRoom) return;  // a listener left the room
+    }
 }
 
 void RoomClientCore::on(wire::Pong& m) {

@@ -89,6 +89,8 @@ private:
     void on(wire::Refused&);
     void on(wire::LobbyJoined&);
     void on(wire::RoomList&);
+    void on(wire::RoomListChanges&);
+    void on(wire::StreamBatch&);
     void on(wire::RoomJoined&);
     void on(wire::OperationFailed&);
     void on(wire::RoomLeft&);

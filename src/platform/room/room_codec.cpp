@@ -47,6 +47,7 @@ public:
         out_.insert(out_.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
     }
     void count(std::size_t n) { u16(static_cast<std::uint16_t>(std::min<std::size_t>(n, 0xFFFF))); }
+    void raw(const std::vector<std::uint8_t>& b) { out_.insert(out_.end(), b.begin(), b.end()); }
     void vec3(Vec3 v) {
         f32(v.x);
         f32(v.y);
@@ -185,6 +186,14 @@ public:
             fault(std::string(what) + " longer than " + std::to_string(maxBytes) + " bytes");
             return {};
         }
+        if (!need(n)) return {};
+        std::vector<std::uint8_t> b(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                    in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+        pos_ += n;
+        return b;
+    }
+    // Exactly n bytes, no length before them.
+    std::vector<std::uint8_t> raw(std::size_t n) {
         if (!need(n)) return {};
         std::vector<std::uint8_t> b(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
                                     in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
@@ -363,13 +372,29 @@ void write(Writer&, const Bye&) {}
 void write(Writer&, const Welcome&) {}
 void write(Writer& w, const Refused& m) { w.text(m.reason); }
 void write(Writer&, const LobbyJoined&) {}
-void write(Writer& w, const RoomList& m) {
-    w.count(m.rooms.size());
-    for (auto& r : m.rooms) {
+void writeRooms(Writer& w, const std::vector<RoomInfo>& rooms) {
+    w.count(rooms.size());
+    for (auto& r : rooms) {
         w.text(r.name);
         w.u8(static_cast<std::uint8_t>(std::clamp(r.players, 0, 255)));
         w.u8(static_cast<std::uint8_t>(std::clamp(r.maxPlayers, 0, 255)));
         w.u8(static_cast<std::uint8_t>((r.open ? 1 : 0) | (r.visible ? 2 : 0)));
+    }
+}
+void write(Writer& w, const RoomList& m) { writeRooms(w, m.rooms); }
+void write(Writer& w, const RoomListChanges& m) {
+    w.count(m.removed.size());
+    for (auto& name : m.removed) w.text(name);
+    writeRooms(w, m.rooms);
+}
+// count:u16 size:u8 { view:i32 bytes[size] } * count. The sender keeps every record of a batch the
+// same size, between 1 and 255 bytes.
+void write(Writer& w, const StreamBatch& m) {
+    w.count(m.records.size());
+    w.u8(m.records.empty() ? 0 : static_cast<std::uint8_t>(m.records.front().bytes.size()));
+    for (auto& r : m.records) {
+        w.i32(r.view);
+        w.raw(r.bytes);
     }
 }
 void write(Writer& w, const RoomJoined& m) {
@@ -455,9 +480,10 @@ void read(Reader&, Bye&) {}
 void read(Reader&, Welcome&) {}
 void read(Reader& r, Refused& m) { m.reason = r.text(lim::kMaxReasonBytes, "reason"); }
 void read(Reader&, LobbyJoined&) {}
-void read(Reader& r, RoomList& m) {
+std::vector<RoomInfo> readRooms(Reader& r) {
+    std::vector<RoomInfo> rooms;
     std::size_t n = r.count(lim::kMaxRoomsListed, 5, "rooms");
-    m.rooms.reserve(n);
+    rooms.reserve(n);
     for (std::size_t i = 0; i < n && !r.failed(); ++i) {
         RoomInfo info;
         info.name = r.text(lim::kMaxRoomNameBytes, "room name");
@@ -467,7 +493,27 @@ void read(Reader& r, RoomList& m) {
         if (flags > 3) r.fault("bad room flags");
         info.open = (flags & 1) != 0;
         info.visible = (flags & 2) != 0;
-        m.rooms.push_back(std::move(info));
+        rooms.push_back(std::move(info));
+    }
+    return rooms;
+}
+void read(Reader& r, RoomList& m) { m.rooms = readRooms(r); }
+void read(Reader& r, RoomListChanges& m) {
+    std::size_t n = r.count(lim::kMaxRoomsListed, 2, "removed rooms");
+    for (std::size_t i = 0; i < n && !r.failed(); ++i) m.removed.push_back(r.text(lim::kMaxRoomNameBytes, "room name"));
+    m.rooms = readRooms(r);
+}
+void read(Reader& r, StreamBatch& m) {
+    std::size_t n = r.count(lim::kMaxRecordsPerBatch, 5, "batched records");
+    std::size_t size = r.u8();
+    if ((n == 0) != (size == 0)) r.fault("bad batched record size");
+    if (n * (4 + size) > r.left()) r.fault("batched records past the end");
+    m.records.reserve(r.failed() ? 0 : n);
+    for (std::size_t i = 0; i < n && !r.failed(); ++i) {
+        StreamRecord rec;
+        rec.view = r.i32();
+        rec.bytes = r.raw(size);
+        m.records.push_back(std::move(rec));
     }
 }
 void read(Reader& r, RoomJoined& m) {
@@ -654,6 +700,55 @@ std::vector<std::vector<std::uint8_t>> PacketPacker::take() {
     seal();
     total_ = 0;
     return std::exchange(packets_, {});
+}
+
+// --- stream batches -----------------------------------------------------------------------------
+
+namespace {
+// kind u8, length u32, count u16, record size u8
+constexpr std::size_t kBatchHeaderBytes = 8;
+constexpr std::uint8_t kStreamBatchKind = static_cast<std::uint8_t>(ServerMessage(StreamBatch{}).index());
+}  // namespace
+
+StreamBatcher::StreamBatcher(std::size_t maxMessageBytes) : maxMessageBytes_(maxMessageBytes) {}
+
+bool StreamBatcher::fits(std::span<const std::uint8_t> record) {
+    return !record.empty() && record.size() <= lim::kMaxBatchedRecordBytes;
+}
+
+void StreamBatcher::add(ViewId view, std::span<const std::uint8_t> record, std::int64_t nowMicros) {
+    if (count_ > 0 && (record.size() != size_ || count_ >= lim::kMaxRecordsPerBatch ||
+                       current_.size() + 4 + record.size() > maxMessageBytes_))
+        seal();
+    if (empty()) since_ = nowMicros;
+    if (count_ == 0) {
+        current_.assign(kBatchHeaderBytes, 0);
+        current_[0] = kStreamBatchKind;
+        current_[7] = static_cast<std::uint8_t>(record.size());
+        size_ = record.size();
+    }
+    Writer w(current_);
+    w.i32(view);
+    current_.insert(current_.end(), record.begin(), record.end());
+    ++count_;
+    ++records_;
+}
+
+void StreamBatcher::seal() {
+    if (count_ == 0) return;
+    const std::uint32_t length = static_cast<std::uint32_t>(current_.size() - 5);
+    for (int i = 0; i < 4; ++i) current_[1 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    current_[5] = static_cast<std::uint8_t>(count_);
+    current_[6] = static_cast<std::uint8_t>(count_ >> 8);
+    messages_.push_back(std::move(current_));
+    current_.clear();
+    count_ = 0;
+}
+
+std::vector<std::vector<std::uint8_t>> StreamBatcher::take() {
+    seal();
+    records_ = 0;
+    return std::exchange(messages_, {});
 }
 
 }  // namespace fw::platform::wire

@@ -56,4 +56,34 @@ private:
     std::vector<std::vector<std::uint8_t>> packets_;
 };
 
+// Packs the state records one recipient gets into StreamBatch messages, encoded as they come: one
+// batch header, then each record as its view and its bytes. Records of one size share a batch, in
+// the order they came; a batch holds at most kMaxRecordsPerBatch records and `maxMessageBytes`.
+class StreamBatcher {
+public:
+    explicit StreamBatcher(std::size_t maxMessageBytes);
+
+    // Whether a record can travel in a batch at all (1 to kMaxBatchedRecordBytes bytes).
+    static bool fits(std::span<const std::uint8_t> record);
+    // Adds a record that fits; `nowMicros` of the first one waiting is kept (see since()).
+    void add(ViewId view, std::span<const std::uint8_t> record, std::int64_t nowMicros);
+    bool empty() const { return messages_.empty() && count_ == 0; }
+    std::size_t recordCount() const { return records_; }
+    // When the oldest record waiting was added.
+    std::int64_t since() const { return since_; }
+    // The encoded messages, in order, ready for a packet; the batcher is empty afterwards.
+    std::vector<std::vector<std::uint8_t>> take();
+
+private:
+    void seal();
+
+    std::size_t maxMessageBytes_;
+    std::vector<std::uint8_t> current_;
+    std::size_t count_ = 0;
+    std::size_t size_ = 0;  // the bytes of every record in the current batch
+    std::size_t records_ = 0;
+    std::int64_t since_ = 0;
+    std::vector<std::vector<std::uint8_t>> messages_;
+};
+
 }  // namespace fw::platform::wire

@@ -22,6 +22,10 @@ inline constexpr std::size_t kMaxPropertyKeyBytes = 32;
 inline constexpr std::size_t kMaxProperties = 32;
 inline constexpr std::size_t kMaxStreamRecordBytes = 256;
 inline constexpr std::size_t kMaxRecordsPerMessage = 64;
+// Records in one packed batch (all one size, at most kMaxBatchedRecordBytes each): a batch fills at
+// most one stream datagram.
+inline constexpr std::size_t kMaxRecordsPerBatch = 64;
+inline constexpr std::size_t kMaxBatchedRecordBytes = 255;
 inline constexpr std::size_t kMaxReasonBytes = 256;
 inline constexpr std::size_t kMaxAddressBytes = 255;  // a node's HOST:PORT in a redirect
 // Live networked objects one player may own at a time (view ids come from a block of 999).

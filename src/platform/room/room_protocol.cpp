@@ -123,7 +123,8 @@ const char* messageName(const ServerMessage& m) {
     static constexpr const char* kNames[] = {"Welcome", "Refused", "LobbyJoined", "RoomList", "RoomJoined",
                                              "OperationFailed", "RoomLeft", "PlayerEntered", "PlayerLeft",
                                              "MasterSwitched", "PropertiesChanged", "Instantiated", "Destroyed",
-                                             "CallDelivered", "StreamDelivered", "Pong", "Closed", "Redirect"};
+                                             "CallDelivered", "StreamDelivered", "Pong", "Closed",
+                                             "RoomListChanges", "StreamBatch", "Redirect"};
     static_assert(std::size(kNames) == std::variant_size_v<ServerMessage>);
     return kNames[m.index()];
 }

@@ -17,7 +17,7 @@ inline constexpr const char* kServerStoppedReason = "The room server stopped";
 inline constexpr const char* kConnectionLostReason = "Connection lost";
 
 // Version of the message format; a packet of another version is refused whole.
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 
 // The two channels of a connection: operations and calls arrive reliably and in order; state records
 // may be lost, and an older record arriving after a newer one is dropped.
@@ -115,9 +115,17 @@ struct Refused {
 struct LobbyJoined {
     friend bool operator==(const LobbyJoined&, const LobbyJoined&) = default;
 };
+// The whole list: what a client gets on joining the lobby.
 struct RoomList {
     std::vector<RoomInfo> rooms;
     friend bool operator==(const RoomList&, const RoomList&) = default;
+};
+// What changed in the list since the last list or changes: rooms gone (by name), then rooms new or
+// changed (replacing the entry of that name, or added at the end).
+struct RoomListChanges {
+    std::vector<std::string> removed;
+    std::vector<RoomInfo> rooms;
+    friend bool operator==(const RoomListChanges&, const RoomListChanges&) = default;
 };
 // A networked object as a newcomer learns of it: with its latest state record (empty when the owner
 // has not streamed it yet).
@@ -178,6 +186,12 @@ struct StreamDelivered {
     std::vector<StreamRecord> records;
     friend bool operator==(const StreamDelivered&, const StreamDelivered&) = default;
 };
+// Relayed state records of one size, packed: one header, then each record as its view and its
+// bytes. What one player receives within the server's flush window travels as one of these.
+struct StreamBatch {
+    std::vector<StreamRecord> records;  // every one `recordBytes` long
+    friend bool operator==(const StreamBatch&, const StreamBatch&) = default;
+};
 struct Pong {
     std::uint64_t stamp = 0;
     friend bool operator==(const Pong&, const Pong&) = default;
@@ -199,14 +213,15 @@ struct Redirect {
 using ServerMessage =
     std::variant<Welcome, Refused, LobbyJoined, RoomList, RoomJoined, OperationFailed, RoomLeft,
                  PlayerEntered, PlayerLeft, MasterSwitched, PropertiesChanged, Instantiated, Destroyed,
-                 CallDelivered, StreamDelivered, Pong, Closed, Redirect>;
+                 CallDelivered, StreamDelivered, Pong, Closed, RoomListChanges, StreamBatch, Redirect>;
 
 // The channel a message travels on: state records on the stream channel, everything else reliably.
 inline Channel channelOf(const ClientMessage& m) {
     return std::holds_alternative<Stream>(m) ? Channel::Stream : Channel::Reliable;
 }
 inline Channel channelOf(const ServerMessage& m) {
-    return std::holds_alternative<StreamDelivered>(m) ? Channel::Stream : Channel::Reliable;
+    return std::holds_alternative<StreamDelivered>(m) || std::holds_alternative<StreamBatch>(m) ? Channel::Stream
+                                                                                                 : Channel::Reliable;
 }
 
 // The bounds of room_limits.h, checked on a message that did not come through the codec (the

@@ -185,19 +185,53 @@ void RoomServerCore::drop(ConnectionId id, const std::string& reason) {
     output_.close(id);
 }
 
-void RoomServerCore::flush() {
-    if (!roomsChanged_ && !listsWanted_) return;  // the common case under load: nothing to walk
-    listsWanted_ = false;
-    std::vector<ConnectionId> lobby;
-    for (auto& [id, c] : connections_) {
-        if (c.inLobby && (roomsChanged_ || c.needsRoomList)) lobby.push_back(id);
-        c.needsRoomList = false;
+void RoomServerCore::flush(std::int64_t nowMicros) {
+    // The common case under load: nothing to walk.
+    if (!listsWanted_ && (changes_ == changesSent_ || nowMicros < nextChangesAt_)) return;
+    if (listsWanted_) {
+        listsWanted_ = false;
+        std::vector<ConnectionId> joined;
+        for (auto& [id, c] : connections_) {
+            if (c.inLobby && c.needsRoomList) {
+                joined.push_back(id);
+                c.listedUpTo = changes_;
+            }
+            c.needsRoomList = false;
+        }
+        std::sort(joined.begin(), joined.end());  // a stable order keeps runs reproducible
+        if (!joined.empty()) output_.broadcast(joined, roomList());
     }
-    roomsChanged_ = false;
-    if (lobby.empty()) return;
-    std::sort(lobby.begin(), lobby.end());  // a stable order keeps runs reproducible
-    output_.broadcast(lobby, roomList());
+    if (changes_ != changesSent_ && nowMicros >= nextChangesAt_) sendRoomListChanges(nowMicros);
 }
+
+void RoomServerCore::sendRoomListChanges(std::int64_t now) {
+    // Members that heard of the same changes so far get the same message: one per group, and in
+    // practice every member is in one group.
+    std::map<std::uint64_t, std::vector<ConnectionId>> bySeen;
+    for (auto& [id, c] : connections_)
+        if (c.inLobby && c.listedUpTo < changes_) {
+            bySeen[c.listedUpTo].push_back(id);
+            c.listedUpTo = changes_;
+        }
+    for (auto& [seen, members] : bySeen) {
+        std::sort(members.begin(), members.end());
+        wire::RoomListChanges m;
+        for (auto& [at, name] : closedRooms_)
+            if (at > seen) m.removed.push_back(name);
+        for (auto& r : rooms_)
+            if (r->options.visible && r->changedAt > seen) m.rooms.push_back(r->info());
+        if (m.removed.size() > room_limits::kMaxRoomsListed || m.rooms.size() > room_limits::kMaxRoomsListed)
+            output_.broadcast(members, roomList());  // more changed than one message holds
+        else
+            output_.broadcast(members, m);
+    }
+    // Every lobby member has heard of every closed room now; a newcomer gets the whole list.
+    closedRooms_.clear();
+    changesSent_ = changes_;
+    nextChangesAt_ = now + config_.roomListIntervalMicros;
+}
+
+void RoomServerCore::roomChanged(Room& room) { room.changedAt = ++changes_; }
 
 // --- rate limit ---------------------------------------------------------------------------------
 
@@ -304,8 +338,7 @@ wire::RoomList RoomServerCore::roomList() const {
     for (auto& r : rooms_) {
         if (!r->options.visible) continue;
         if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
-        list.rooms.push_back({r->name, static_cast<int>(r->players.size()), r->options.maxPlayers, r->options.open,
-                              r->options.visible});
+        list.rooms.push_back(r->info());
     }
     if (placement_)
         for (auto& r : placement_->remoteRooms()) {
@@ -457,7 +490,7 @@ void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& net
 
     sendSnapshot(c, room);
     output_.broadcast(others, wire::PlayerEntered{p.info});
-    roomsChanged_ = true;
+    roomChanged(room);
     log(c, LogLevel::Info, who(c) + " joined room '" + room.name + "'");
 }
 
@@ -505,11 +538,12 @@ void RoomServerCore::leaveRoom(Connection& c) {
     std::erase_if(room.players, [&](const Player& p) { return p.connection == c.id; });
     c.room = nullptr;
     c.actor = kNoActor;
-    roomsChanged_ = true;
+    roomChanged(room);
 
     if (room.players.empty()) {
         log(c, LogLevel::Info, "room '" + room.name + "' closed: empty");
         if (placement_) placement_->roomClosed(room.name);
+        if (room.options.visible) closedRooms_.emplace_back(++changes_, room.name);
         std::erase_if(rooms_, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
         return;
     }
@@ -728,8 +762,7 @@ void RoomServerCore::flushHeldLines(Connection& c) {
 std::vector<RoomInfo> RoomServerCore::rooms() const {
     std::vector<RoomInfo> out;
     for (auto& r : rooms_)
-        out.push_back({r->name, static_cast<int>(r->players.size()), r->options.maxPlayers, r->options.open,
-                       r->options.visible});
+        out.push_back(r->info());
     return out;
 }
 

@@ -73,6 +73,9 @@ struct RoomServerConfig {
     double messagesPerSecond = 120;
     double burstMessages = 240;
     int maxDroppedPerSecond = 60;
+    // A lobby member hears of room changes at most this often: changes within the interval go out
+    // together, as one message of what changed (the whole list only when joining the lobby).
+    std::int64_t roomListIntervalMicros = 250'000;
     // The same in bytes (what the transport received): a packet that finds too few bytes in the
     // bucket is dropped and counts as a drop.
     double bytesPerSecond = kDefaultBytesPerSecond;
@@ -123,9 +126,10 @@ public:
     void receiveMalformed(ConnectionId from, const std::string& error, std::int64_t nowMicros);
     // The transport lost the connection (or the client closed it): the player leaves its room.
     void closed(ConnectionId connection, const std::string& reason);
-    // Sends the room list to every lobby client when rooms changed since the last flush, and to those
-    // who have just joined the lobby. Transports call it after each batch of messages.
-    void flush();
+    // Sends the whole room list to those who have just joined the lobby, and what changed in it to
+    // the other lobby members when the interval since the last changes allows. Transports call it
+    // after each batch of messages and at least every few milliseconds.
+    void flush(std::int64_t nowMicros);
 
     // Makes this server one node of a cluster: creates, joins and the lobby's list then take the
     // other nodes into account (see RoomPlacement). Null: the server is the whole service.
@@ -133,9 +137,12 @@ public:
     // The other nodes' rooms changed (new or different ones, and the names of those gone): lobby
     // members hear of it at the next flush().
     void remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed) {
+        // At most once a renewal (a second): lobby members get the whole list again.
         (void)changed;
         (void)removed;
-        roomsChanged_ = true;
+        for (auto& [id, c] : connections_)
+            if (c.inLobby) c.needsRoomList = true;
+        listsWanted_ = true;
     }
 
     // --- inspection (the scenario runner, tests, the daemon's log) -------------------------------
@@ -167,6 +174,10 @@ private:
         std::vector<View> views;      // creation order
         ActorNumber nextActor = 1;
         ActorNumber master = kNoActor;
+        std::uint64_t changedAt = 0;  // the change count when the lobby's view of it last changed
+        RoomInfo info() const {
+            return {name, static_cast<int>(players.size()), options.maxPlayers, options.open, options.visible};
+        }
         std::string creatorAddress;
     };
     struct Connection {
@@ -178,6 +189,7 @@ private:
         bool autoJoinLobby = true;
         bool inLobby = false;
         bool needsRoomList = false;
+        std::uint64_t listedUpTo = 0;  // the changes this member's list includes
         std::string networkName;
         Room* room = nullptr;
         ActorNumber actor = kNoActor;
@@ -230,6 +242,8 @@ private:
     View* findView(Room& room, ViewId view);
     std::vector<ConnectionId> othersIn(const Room& room, ConnectionId except) const;
     wire::RoomList roomList() const;
+    void roomChanged(Room& room);
+    void sendRoomListChanges(std::int64_t now);
     std::string who(const Connection& c) const;
     // Every line is escaped: names and room names come from players. Lines about a connection are
     // held to kLogLinesPerConnection a window.
@@ -242,7 +256,11 @@ private:
     ConnectionId nextConnection_ = 1;
     std::unordered_map<ConnectionId, Connection> connections_;
     std::vector<std::unique_ptr<Room>> rooms_;  // creation order
-    bool roomsChanged_ = false;
+    // Room-list changes: a running count, and the rooms closed since the last changes went out.
+    std::uint64_t changes_ = 0;
+    std::uint64_t changesSent_ = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> closedRooms_;
+    std::int64_t nextChangesAt_ = 0;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
     RoomPlacement* placement_ = nullptr;
     std::int64_t now_ = 0;      // the latest time a transport gave

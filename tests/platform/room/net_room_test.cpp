@@ -29,9 +29,13 @@ struct NetPeer {
 
 class NetRoom : public ::testing::Test {
 protected:
-    explicit NetRoom(RoomServerConfig config = {}) {
+    explicit NetRoom(RoomServerConfig config = {}) : NetRoom(optionsWith(config)) {}
+    static NetServerOptions optionsWith(RoomServerConfig config) {
         NetServerOptions options;
         options.core = config;
+        return options;
+    }
+    explicit NetRoom(NetServerOptions options) {
         auto started = NetRoomServer::start(options);
         EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
         server = std::move(started.value());
@@ -272,6 +276,89 @@ TEST_F(FloodedNetRoom, AFlooderIsCutOffWhileOthersCarryOn) {
     b.client.rpc("Fine", {}, CallTarget::all());
     frame();
     EXPECT_EQ(server->core().playersIn("Net DINO"), 1);
+}
+
+// A server whose clock the test holds, with a flush window of 10 ms: the records a player gets wait
+// at the server, never longer than the window, and then travel together, in the order they came,
+// as one message.
+class BatchedNetRoom : public NetRoom {
+protected:
+    BatchedNetRoom() : BatchedNetRoom(std::make_shared<std::int64_t>(0)) {}
+    explicit BatchedNetRoom(std::shared_ptr<std::int64_t> clock) : NetRoom(options(clock)), serverNow(clock) {}
+    static NetServerOptions options(std::shared_ptr<std::int64_t> clock) {
+        NetServerOptions o;
+        o.flushWindowMicros = 10'000;
+        o.clock = [clock] { return *clock; };
+        return o;
+    }
+    std::shared_ptr<std::int64_t> serverNow;
+};
+
+TEST_F(BatchedNetRoom, ARecipientsRecordsWaitForTheWindowThenGoTogetherInOrder) {
+    NetPeer& a = add();
+    NetPeer& b = add();
+    NetPeer& c = add();
+    a.client.connect("v1.0", "000000000001Rex");
+    b.client.connect("v1.0", "000000000002Ann");
+    c.client.connect("v1.0", "000000000003Cy");
+    frame();
+    a.client.createRoom("Net DINO", {});
+    frame();
+    b.client.joinRoom("Net DINO");
+    c.client.joinRoom("Net DINO");
+    frame();
+    ViewId av = a.client.instantiate("TrexPrefab", Vec3{}, Quat::identity());
+    ViewId cv = c.client.instantiate("TrexPrefab", Vec3{}, Quat::identity());
+    std::uint8_t n = 0;
+    a.client.setStreamSource(av, [&] { return std::vector<std::uint8_t>(16, ++n); });
+    c.client.setStreamSource(cv, [&] { return std::vector<std::uint8_t>(16, ++n); });
+    settle();
+    for (auto& p : peers) {
+        p->client.dispatch();
+        p->rec.take();
+    }
+
+    // a, c, a: three records from two players, the server's clock still.
+    std::int64_t t = 10'000'000;
+    a.client.sampleStream(t);
+    settle();
+    c.client.sampleStream(t);
+    settle();
+    a.client.sampleStream(t + 100'000);  // the next sample, ten a second
+    settle();
+    std::uint64_t sentBefore = server->messagesSent();
+    struct Step {
+        std::int64_t serverMicros;
+        std::vector<std::string> atB;
+    };
+    const std::vector<Step> steps{
+        {0, {}},
+        {8'000, {}},  // within the window: still waiting
+        {10'000, {"record:1001:1", "record:3001:2", "record:1001:3"}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.serverMicros);
+        *serverNow = step.serverMicros;
+        settle();
+        b.client.dispatch();
+        EXPECT_EQ(b.rec.take(), step.atB);
+    }
+    // One message to each recipient: b three records, c two of a's, a one of c's.
+    EXPECT_EQ(server->messagesSent() - sentBefore, 3u);
+    a.client.dispatch();
+    c.client.dispatch();
+    EXPECT_THAT(a.rec.take(), ElementsAre("record:3001:2"));
+    EXPECT_THAT(c.rec.take(), ElementsAre("record:1001:1", "record:1001:3"));
+}
+
+TEST(NetRoomServer, RefusesAFlushWindowOutsideItsBounds) {
+    for (std::int64_t window : {std::int64_t{-1}, kMaxFlushWindowMicros + 1}) {
+        NetServerOptions o;
+        o.flushWindowMicros = window;
+        auto started = NetRoomServer::start(o);
+        ASSERT_FALSE(started.ok());
+        EXPECT_NE(started.error().find("flush window"), std::string::npos) << started.error();
+    }
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ std::vector<ServerMessage> everyServerMessage() {
         StreamDelivered{{{1001, {0, 255}}}},
         Pong{42},
         Closed{"Too many messages: the connection was closed"},
+        RoomListChanges{{"Old DINO", "Gone DINO"}, {{"Fun DINO", 4, 12, true, true}}},
+        RoomListChanges{},
+        StreamBatch{{{1001, std::vector<std::uint8_t>(16, 1)}, {2001, std::vector<std::uint8_t>(16, 2)}}},
+        StreamBatch{},
         Redirect{Operation::Create, "10.0.0.7:40701"},
     };
 }
@@ -275,6 +279,98 @@ TEST(RoomCodec, PackerFillsFewPacketsThatDecodeInOrder) {
         received.insert(received.end(), decoded->begin(), decoded->end());
     }
     EXPECT_EQ(received, sent);
+}
+
+// --- stream batches -----------------------------------------------------------------------------
+
+std::vector<StreamRecord> decodeBatches(const std::vector<std::vector<std::uint8_t>>& messages) {
+    PacketPacker packer(Direction::ToClient, 1 << 16);
+    for (auto& m : messages) packer.add(m);
+    std::vector<StreamRecord> out;
+    for (auto& p : packer.take()) {
+        auto decoded = decodeServerPacket(p);
+        EXPECT_TRUE(decoded.ok()) << decoded.error();
+        if (!decoded.ok()) return out;
+        for (auto& m : *decoded) {
+            auto* batch = std::get_if<StreamBatch>(&m);
+            EXPECT_NE(batch, nullptr) << messageName(m);
+            if (batch) out.insert(out.end(), batch->records.begin(), batch->records.end());
+        }
+    }
+    return out;
+}
+
+StreamRecord rec(ViewId view, std::size_t size, std::uint8_t fill) { return {view, std::vector<std::uint8_t>(size, fill)}; }
+
+// What one player gets travels packed: one header per batch, each record as its view and its bytes,
+// in the order the records came. A record of another size, a full batch or a full datagram starts
+// the next batch.
+TEST(StreamBatcher, PacksARecipientsRecordsInOrderWithinItsBounds) {
+    struct Case {
+        const char* what;
+        std::vector<StreamRecord> records;
+        std::size_t messages;
+    };
+    std::vector<StreamRecord> sizes{rec(1001, 16, 1), rec(2001, 16, 2), rec(1001, 9, 3), rec(3001, 9, 4), rec(2001, 16, 5)};
+    std::vector<StreamRecord> many, big;
+    for (int i = 0; i < 150; ++i) many.push_back(rec(1001 + i, 16, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < 10; ++i) big.push_back(rec(1001 + i, lim::kMaxBatchedRecordBytes, static_cast<std::uint8_t>(i)));
+    const std::vector<Case> cases{
+        {"eleven avatars' records: one batch", {many.begin(), many.begin() + 11}, 1},
+        {"sizes change twice", sizes, 3},
+        {"more than a datagram holds", many, 3},
+        {"longest records: four to a datagram", big, 3},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamBatcher batcher(1094);
+        for (auto& r : c.records) batcher.add(r.view, r.bytes, 0);
+        EXPECT_EQ(batcher.recordCount(), c.records.size());
+        auto messages = batcher.take();
+        EXPECT_TRUE(batcher.empty());
+        EXPECT_EQ(messages.size(), c.messages);
+        for (auto& m : messages) EXPECT_LE(m.size(), 1094u);
+        EXPECT_EQ(decodeBatches(messages), c.records);
+    }
+    // Eleven 16-byte records cost 8 bytes of header and 20 bytes each.
+    StreamBatcher batcher(1094);
+    for (int i = 0; i < 11; ++i) batcher.add(1001, std::vector<std::uint8_t>(16, 0), 0);
+    EXPECT_EQ(batcher.take().at(0).size(), 8u + 11u * 20u);
+}
+
+TEST(StreamBatcher, KnowsWhatFitsAndWhenTheOldestRecordCame) {
+    EXPECT_FALSE(StreamBatcher::fits({}));
+    EXPECT_TRUE(StreamBatcher::fits(std::vector<std::uint8_t>(lim::kMaxBatchedRecordBytes)));
+    EXPECT_FALSE(StreamBatcher::fits(std::vector<std::uint8_t>(lim::kMaxBatchedRecordBytes + 1)));
+    StreamBatcher batcher(1094);
+    batcher.add(1001, std::vector<std::uint8_t>(16, 0), 500);
+    batcher.add(1001, std::vector<std::uint8_t>(8, 0), 900);  // a new batch, the same wait
+    EXPECT_EQ(batcher.since(), 500);
+    (void)batcher.take();
+    batcher.add(1001, std::vector<std::uint8_t>(16, 0), 7000);
+    EXPECT_EQ(batcher.since(), 7000);
+}
+
+TEST(StreamBatcher, TheClientRefusesBatchesThatBreakTheirLayout) {
+    const std::uint8_t kind = static_cast<std::uint8_t>(ServerMessage(StreamBatch{}).index());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> body;
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        {"records of no size", cat({u16(2), {0}, std::vector<std::uint8_t>(10, 0)}), "bad batched record size"},
+        {"a size without records", cat({u16(0), {16}}), "bad batched record size"},
+        {"fewer bytes than records", cat({u16(3), {16}, std::vector<std::uint8_t>(40, 0)}), "past the end"},
+        {"too many records", cat({u16(lim::kMaxRecordsPerBatch + 1), {1}, std::vector<std::uint8_t>(5 * 65, 0)}),
+         "too many batched records"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto decoded = decodeServerPacket(packet(kind, c.body, 1));
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_NE(decoded.error().find(c.error), std::string::npos) << decoded.error();
+    }
 }
 
 TEST(RoomBounds, SendersAreHeldToTheCodecsBounds) {

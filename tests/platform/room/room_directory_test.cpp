@@ -128,8 +128,8 @@ protected:
         clock.now = at;
         a.cluster.tick(at);
         b.cluster.tick(at);
-        a.core.flush();
-        b.core.flush();
+        a.core.flush(at * 1000);
+        b.core.flush(at * 1000);
     }
     Clock clock;
     MemoryRoomDirectory directory{clock.fn()};
@@ -195,7 +195,7 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
     for (std::int64_t t = 2000; t <= 1000 + kTtl.count(); t += 1000) {
         clock.now = t;
         b.cluster.tick(t);
-        b.core.flush();
+        b.core.flush(t * 1000);
     }
     EXPECT_THAT(b.cluster.others(), IsEmpty());
     EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, IsEmpty());

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/room/local_room_server.h"
 #include "platform/room/no_service_room_client.h"
+#include "platform/room/room_codec.h"
 #include "platform/room/room_server_core.h"
 #include "room_test_support.h"
 
@@ -116,7 +119,10 @@ TEST_F(RoomService, LobbyHearsOfEveryChangeToTheRooms) {
     EXPECT_THAT(watcher.rec.take(), ElementsAre("roomList"));
     EXPECT_THAT(watcher.client.rooms(), ElementsAre(RoomInfo{"One DINO", 1, 12, true, true}));
 
+    // Changes within a quarter of a second of the last ones wait for it, then come together.
     Peer& b = inRoom("000000000002Ann", "One DINO");
+    EXPECT_EQ(watcher.client.rooms().at(0).players, 1);
+    frames(12);
     EXPECT_EQ(watcher.client.rooms().at(0).players, 2);
 
     // An invisible room is never listed, yet can be joined by its name.
@@ -128,9 +134,24 @@ TEST_F(RoomService, LobbyHearsOfEveryChangeToTheRooms) {
 
     a.client.leaveRoom();
     b.client.leaveRoom();
-    frames(2);
+    frames(13);
     EXPECT_THAT(watcher.client.rooms(), IsEmpty());
     EXPECT_EQ(server.roomCount(), 1u);  // the hidden one
+
+    // A room closed and opened again under its name within one interval, another one opened, one
+    // that fills: the watcher's list ends as the server's.
+    Peer& rex = inRoom("000000000007Rex", "One DINO");
+    frames(13);
+    rex.client.leaveRoom();
+    frame();
+    inRoom("000000000005Cy", "Two DINO");
+    inRoom("000000000006Di", "One DINO", RoomOptions{2, true, true});
+    inRoom("000000000002Ann", "One DINO");
+    frames(13);
+    EXPECT_THAT(watcher.client.rooms(),
+                ElementsAre(RoomInfo{"Two DINO", 1, 12, true, true}, RoomInfo{"One DINO", 2, 2, true, true}));
+    EXPECT_THAT(server.rooms(), ElementsAre(RoomInfo{"Hidden DINO", 2, 12, true, false},
+                                            RoomInfo{"Two DINO", 1, 12, true, true}, RoomInfo{"One DINO", 2, 2, true, true}));
 }
 
 // --- create, join, leave ------------------------------------------------------------------------
@@ -646,6 +667,78 @@ protected:
     std::vector<std::string> lines;
     ConnectionId a = 0, b = 0;
 };
+
+// Filling R rooms while a few players watch the lobby: players arrive twelve a frame and go straight
+// into a room, as quick play does. Every one hears the whole list once, on joining the lobby; the
+// watchers hear what changed a few times a second, each time in a message of one datagram. So the
+// room-list datagrams grow with R, not with R times the list.
+TEST(RoomLobby, FillingRoomsCostsRoomListDatagramsInProportionToTheRooms) {
+    constexpr int kWatchers = 5;
+    constexpr std::size_t kDatagram = 1100;
+    struct Cost {
+        std::size_t toWatchers = 0;        // messages
+        std::size_t watcherDatagrams = 0;  // what they take on the wire
+        std::size_t wholeLists = 0;
+        std::size_t mostPerWatcher = 0;
+        std::int64_t fillMicros = 0;
+    };
+    auto fill = [](int rooms) {
+        RecordingOutput out;
+        RoomServerConfig config;
+        config.maxRooms = 10'000;
+        RoomServerCore core(config, out);
+        std::int64_t now = 0;
+        std::vector<ConnectionId> watchers;
+        for (int i = 0; i < kWatchers; ++i) {
+            watchers.push_back(*core.open());
+            core.receive(watchers.back(), wire::Hello{"v1.0", "watcher" + std::to_string(i), true}, now);
+        }
+        core.flush(now);
+        out.sent.clear();
+        for (int p = 0; p < rooms * 12; ++p) {
+            if (p % 12 == 0) {
+                core.flush(now);
+                now += kFrame;
+            }
+            ConnectionId c = *core.open();
+            std::string name = "player" + std::to_string(p);
+            core.receive(c, wire::Hello{"v1.0", name, true}, now);
+            core.flush(now);  // the newcomer is in the lobby and hears the list
+            std::string room = "Room " + std::to_string(p / 12);
+            if (p % 12 == 0)
+                core.receive(c, wire::CreateRoom{room, {}, name, {}}, now);
+            else
+                core.receive(c, wire::JoinRoom{room, name, {}}, now);
+        }
+        Cost cost;
+        cost.fillMicros = now;
+        for (int i = 0; i < 20; ++i) core.flush(now += kFrame);  // the last changes go out
+        EXPECT_EQ(core.roomCount(), static_cast<std::size_t>(rooms));
+        std::map<ConnectionId, std::size_t> perWatcher;
+        for (auto& [to, m] : out.sent) {
+            bool list = std::holds_alternative<wire::RoomList>(m) || std::holds_alternative<wire::RoomListChanges>(m);
+            if (!list) continue;
+            if (std::holds_alternative<wire::RoomList>(m)) ++cost.wholeLists;
+            if (std::find(watchers.begin(), watchers.end(), to) == watchers.end()) continue;
+            ++cost.toWatchers;
+            ++perWatcher[to];
+            cost.watcherDatagrams += (wire::encodeMessage(m).size() + kDatagram - 1) / kDatagram;
+        }
+        for (auto& [id, n] : perWatcher) cost.mostPerWatcher = std::max(cost.mostPerWatcher, n);
+        return cost;
+    };
+    for (int rooms : {10, 40, 160}) {
+        SCOPED_TRACE(std::to_string(rooms) + " rooms");
+        Cost cost = fill(rooms);
+        EXPECT_EQ(cost.wholeLists, static_cast<std::size_t>(rooms * 12));  // one for each newcomer
+        // At most one message a quarter second (and one for the very first change).
+        EXPECT_LE(cost.mostPerWatcher, static_cast<std::size_t>(cost.fillMicros / 250'000 + 2));
+        EXPECT_EQ(cost.watcherDatagrams, cost.toWatchers);
+        // Whole lists after every frame's changes would take rooms / 2 messages of up to rooms / 70
+        // datagrams each, per watcher.
+        EXPECT_LE(cost.watcherDatagrams, static_cast<std::size_t>(kWatchers * (rooms / 10 + 2)));
+    }
+}
 
 TEST_F(RoomServerCoreTest, StampsEveryRelayedCallWithTheSendersActor) {
     core.receive(b, wire::Call{CallTarget::all(), 0, "SendChatMessageGlobal", {Value("hi"), Value("000000000001Rex")}}, 0);

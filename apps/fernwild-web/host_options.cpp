@@ -1,0 +1,85 @@
+#include "fernwild-web/host_options.h"
+
+#include <charconv>
+
+namespace fw::web {
+
+const std::string_view kUsage =
+    "usage: fernwild-web [OPTIONS]\n"
+    "\n"
+    "Serves Fernwild to web browsers: each browser plays its own game, kept on this machine.\n"
+    "\n"
+    "  --bind ADDRESS        the address to listen on (default: 127.0.0.1, this machine only)\n"
+    "  --port PORT           the port to listen on (default: 8080; 0 picks a free one)\n"
+    "  --server HOST:PORT    the room server to play on (default: one on 127.0.0.1,\n"
+    "                        started for this session when none answers)\n"
+    "  --offline             play without a room server\n"
+    "  --max-devices N       how many players may play at once (default: 16)\n"
+    "  --idle-seconds S      a player whose page has gone is saved and let go after this\n"
+    "                        long (default: 300)\n"
+    "  --page DIR            serve the page from this folder (for development)\n"
+    "  --help                show this help\n"
+    "\n"
+    "Open the address it prints in a browser.\n";
+
+namespace {
+
+platform::Result<long long> integer(std::string_view option, std::string_view text, long long low, long long high) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < low || value > high)
+        return platform::fail(std::string(option) + " wants a number from " + std::to_string(low) + " to " +
+                              std::to_string(high) + ", got \"" + std::string(text) + "\"");
+    return value;
+}
+
+}  // namespace
+
+platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view> args) {
+    HostOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i], value;
+        const bool takesValue = arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
+                                arg == "--idle-seconds" || arg == "--page";
+        if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            if (!(arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
+                  arg == "--idle-seconds" || arg == "--page"))
+                return platform::fail("unknown option \"" + std::string(args[i]) + "\"");
+        } else if (takesValue) {
+            if (i + 1 >= args.size()) return platform::fail(std::string(arg) + " needs a value");
+            value = args[++i];
+        }
+        if (arg == "--help") options.help = true;
+        else if (arg == "--offline") options.offline = true;
+        else if (arg == "--bind") {
+            if (value.empty()) return platform::fail("--bind needs an address");
+            options.bind = std::string(value);
+        } else if (arg == "--port") {
+            auto port = integer("--port", value, 0, 65535);
+            if (!port) return platform::fail(port.error());
+            options.port = static_cast<std::uint16_t>(*port);
+        } else if (arg == "--server") {
+            auto address = client::parseServerAddress(value);
+            if (!address) return platform::fail(address.error());
+            options.server = *address;
+        } else if (arg == "--max-devices") {
+            auto n = integer("--max-devices", value, 1, 1000);
+            if (!n) return platform::fail(n.error());
+            options.maxDevices = static_cast<int>(*n);
+        } else if (arg == "--idle-seconds") {
+            auto n = integer("--idle-seconds", value, 1, 86400);
+            if (!n) return platform::fail(n.error());
+            options.idleSeconds = static_cast<double>(*n);
+        } else if (arg == "--page") {
+            options.page = std::filesystem::path(value);
+        } else {
+            return platform::fail("unknown option \"" + std::string(arg) + "\"");
+        }
+    }
+    if (options.offline && options.server) return platform::fail("--offline and --server do not go together");
+    return options;
+}
+
+}  // namespace fw::web

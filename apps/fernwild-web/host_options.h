@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the web host.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "fernwild/client_options.h"
+#include "platform/engine/result.h"
+
+namespace fw::web {
+
+struct HostOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 8080;
+    std::optional<client::ServerAddress> server;  // none: the local room server, started when none answers
+    bool offline = false;
+    int maxDevices = 16;
+    double idleSeconds = 300;
+    std::filesystem::path page;  // empty: the page this program was built with
+    bool help = false;
+};
+
+extern const std::string_view kUsage;
+
+// The options, or what is wrong with them (the caller prints it with the usage and exits 2).
+platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view> args);
+
+}  // namespace fw::web

@@ -1,0 +1,47 @@
+#pragma once
+// One player of the web host: a device of its own, the page's input waiting for the next frame, and
+// what the page has been sent so far, so each frame sends only what changed.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fernwild-web/page_messages.h"
+#include "fernwild-web/screen_description.h"
+#include "fernwild/local_device.h"
+
+namespace fw::web {
+
+class HostedPlayer {
+public:
+    explicit HostedPlayer(std::unique_ptr<client::LocalDevice> local);
+
+    platform::Device& device() { return local_->device(); }
+
+    // A message from the page; it acts on the device at once or with the next frame.
+    void receive(const PageMessage& message);
+    // One frame of real time: the input in, the device advanced, one-frame keys let go.
+    void frame(double seconds);
+    // What changed on the screen since the last patch (the whole screen after `resend`); empty when
+    // nothing did.
+    Json patch();
+    // A new page is on: the next patch describes everything.
+    void resend() { sent_ = Json::object(); }
+    bool quit() const;
+
+private:
+    void tap(float x, float y);
+    // The entry of a widget on the screen as last described that takes input now, or null.
+    const Json* shownWidget(int id) const;
+
+    std::unique_ptr<client::LocalDevice> local_;
+    ScreenDescriber describer_;
+    Json shown_ = Json::object();  // the screen as last described
+    Json sent_ = Json::object();   // the screen as the page has it
+    std::vector<platform::Touch> touches_;
+    bool touchesChanged_ = false;
+    std::vector<std::string> keys_;  // pressed for the next frame
+    bool keyboardTold_ = false;
+};
+
+}  // namespace fw::web

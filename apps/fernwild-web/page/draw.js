@@ -1,0 +1,352 @@
+// Draws the screen the host describes on a 1280 x 720 canvas: the island from above, the animals
+// and things on it, then the widgets by depth, then the pointer to the goal. The game places
+// everything with the origin at the bottom left; the canvas has it at the top left.
+
+export const WIDTH = 1280, HEIGHT = 720;
+const POINTER_RING = 0.7;
+
+// Sea, beach, jungle, snow, rock, lava: the island's areas by their number.
+const AREA_COLOURS = [[38, 112, 186], [236, 214, 150], [58, 150, 64], [240, 246, 250], [138, 134, 128], [196, 62, 30]];
+
+export function sortedWidgets(screen) {
+  return Object.entries(screen.widgets || {}).map(([id, w]) => ({ id: Number(id), ...w })).sort((a, b) => a.z - b.z);
+}
+
+// The canvas rectangle of a widget, top-left origin.
+export function canvasRect(w) {
+  const [x, y, width, height] = w.r;
+  return { x, y: HEIGHT - y - height, width, height };
+}
+
+function rgba(c, alpha = 1) {
+  if (!c) return `rgba(255,255,255,${alpha})`;
+  return `rgba(${c[0]},${c[1]},${c[2]},${(c[3] ?? 1) * alpha})`;
+}
+
+function hashHue(text) {
+  let h = 0;
+  for (const ch of text || '') h = (h * 31 + ch.charCodeAt(0)) % 360;
+  return h;
+}
+
+class GroundImage {
+  constructor() { this.source = null; this.canvas = null; }
+  // One pixel per ground point, in its area's colour, darker where it is higher.
+  imageOf(ground) {
+    if (this.source === ground) return this.canvas;
+    const { columns, rows, heights, areas } = ground;
+    const c = document.createElement('canvas');
+    c.width = columns; c.height = rows;
+    const g = c.getContext('2d');
+    const img = g.createImageData(columns, rows);
+    let top = 1;
+    for (const h of heights) top = Math.max(top, h);
+    for (let r = 0; r < rows; ++r)
+      for (let col = 0; col < columns; ++col) {
+        const i = r * columns + col;
+        const base = AREA_COLOURS[areas[i]] || AREA_COLOURS[0];
+        const shade = areas[i] === 0 ? 1 : 1.1 - 0.35 * (heights[i] / top);
+        const o = ((rows - 1 - r) * columns + col) * 4;
+        img.data[o] = Math.min(255, base[0] * shade);
+        img.data[o + 1] = Math.min(255, base[1] * shade);
+        img.data[o + 2] = Math.min(255, base[2] * shade);
+        img.data[o + 3] = 255;
+      }
+    g.putImageData(img, 0, 0);
+    this.source = ground; this.canvas = c;
+    return c;
+  }
+}
+
+export class Painter {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.g = canvas.getContext('2d');
+    this.ground = new GroundImage();
+    this.view = null;
+  }
+
+  // World metres to canvas pixels, centred on the view.
+  toCanvas(x, z) {
+    const v = this.view;
+    const ppm = HEIGHT / 2 / v.half;
+    return [WIDTH / 2 + (x - v.x) * ppm, HEIGHT / 2 - (z - v.z) * ppm, ppm];
+  }
+
+  draw(screen, editing) {
+    const g = this.g;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = '#0b2233';
+    g.fillRect(0, 0, WIDTH, HEIGHT);
+    this.view = screen.world ? screen.world.view : null;
+    if (screen.world) this.drawWorld(screen.world);
+    else this.drawBackdrop();
+    this.drawWidgets(screen, editing);
+    if (screen.world && screen.goal && !screen.dialog) this.drawGoal(screen.goal);
+  }
+
+  drawBackdrop() {
+    const g = this.g;
+    const sky = g.createLinearGradient(0, 0, 0, HEIGHT);
+    sky.addColorStop(0, '#1d5f7a'); sky.addColorStop(1, '#0e3446');
+    g.fillStyle = sky;
+    g.fillRect(0, 0, WIDTH, HEIGHT);
+  }
+
+  drawWorld(world) {
+    const g = this.g;
+    g.fillStyle = 'rgb(30,96,166)';
+    g.fillRect(0, 0, WIDTH, HEIGHT);
+    const ground = world.ground;
+    if (ground) {
+      const [left, top] = this.toCanvas(ground.x, ground.z + (ground.rows - 1) * ground.cell);
+      const [, , ppm] = this.toCanvas(0, 0);
+      g.imageSmoothingEnabled = true;
+      g.drawImage(this.ground.imageOf(ground), left, top, ground.columns * ground.cell * ppm, ground.rows * ground.cell * ppm);
+    }
+    const things = Object.values(world.things || {});
+    const order = { solid: 0, item: 1, animal: 2, player: 3, me: 4 };
+    things.sort((a, b) => (order[a.k] ?? 1) - (order[b.k] ?? 1));
+    for (const t of things) this.drawThing(t);
+  }
+
+  drawThing(t) {
+    const g = this.g;
+    const [x, y, ppm] = this.toCanvas(t.x, t.z);
+    if (x < -80 || y < -80 || x > WIDTH + 80 || y > HEIGHT + 80) return;
+    if (t.k === 'me' || t.k === 'player' || t.k === 'animal') return this.drawAnimal(t, x, y, ppm);
+    const name = (t.name || '') + ' ' + (t.tag || '');
+    const size = Math.max(10, Math.min(28, ppm * 1.5));
+    g.save();
+    g.translate(x, y);
+    if (/Cage/.test(name)) {
+      g.strokeStyle = '#5a3b1c'; g.lineWidth = 3;
+      g.strokeRect(-size, -size, size * 2, size * 2);
+      for (let i = -size + 6; i < size; i += 7) { g.beginPath(); g.moveTo(i, -size); g.lineTo(i, size); g.stroke(); }
+    } else if (/Checkpoint/.test(name)) {
+      g.strokeStyle = '#fff'; g.lineWidth = 3;
+      g.beginPath(); g.moveTo(0, size); g.lineTo(0, -size); g.stroke();
+      g.fillStyle = '#ff5a36'; g.beginPath(); g.moveTo(0, -size); g.lineTo(size, -size * 0.6); g.lineTo(0, -size * 0.2); g.fill();
+    } else if (/Coin/.test(name)) {
+      g.fillStyle = '#ffcf33'; g.strokeStyle = '#b8860b'; g.lineWidth = 2;
+      g.beginPath(); g.arc(0, 0, size * 0.6, 0, Math.PI * 2); g.fill(); g.stroke();
+    } else if (/Treasure/.test(name)) {
+      g.fillStyle = '#8b5a2b'; g.fillRect(-size, -size * 0.6, size * 2, size * 1.2);
+      g.fillStyle = '#ffcf33'; g.fillRect(-size * 0.2, -size * 0.2, size * 0.4, size * 0.4);
+    } else if (/QuestCollider/.test(name)) {
+      g.strokeStyle = '#ffd54a'; g.lineWidth = 4;
+      g.beginPath(); g.arc(0, 0, size, 0, Math.PI * 2); g.stroke();
+      g.fillStyle = '#ffd54a'; g.font = `bold ${size}px system-ui`; g.textAlign = 'center'; g.textBaseline = 'middle';
+      g.fillText('!', 0, 0);
+    } else if (/Food/.test(name)) {
+      g.fillStyle = '#7ccf3a'; g.beginPath(); g.ellipse(0, 0, size * 0.7, size * 0.4, 0.6, 0, Math.PI * 2); g.fill();
+    } else if (t.k === 'solid') {
+      g.fillStyle = /Barrier/.test(name) ? 'rgba(120,80,40,0.85)' : 'rgba(90,90,90,0.75)';
+      if (t.radius) { g.beginPath(); g.arc(0, 0, t.radius * ppm, 0, Math.PI * 2); g.fill(); }
+      else if (t.w) g.fillRect(-t.w * ppm / 2, -t.d * ppm / 2, t.w * ppm, t.d * ppm);
+      else g.fillRect(-ppm / 2, -ppm / 2, ppm, ppm);
+    } else {
+      g.fillStyle = '#e056fd';
+      star(g, 0, 0, size * 0.7);
+    }
+    g.restore();
+  }
+
+  // A dinosaur from above: a body, a tail, and a head the way it faces; each breed its own colour.
+  drawAnimal(t, x, y, ppm) {
+    const g = this.g;
+    const size = Math.max(12, Math.min(40, ppm * 2));
+    const hue = hashHue(t.breed);
+    g.save();
+    g.translate(x, y);
+    g.rotate(((t.h || 0) * Math.PI) / 180);
+    g.fillStyle = t.k === 'animal' ? `hsl(${hue},35%,45%)` : `hsl(${hue},65%,50%)`;
+    g.strokeStyle = t.k === 'me' ? '#ffffff' : 'rgba(0,0,0,0.5)';
+    g.lineWidth = t.k === 'me' ? 3 : 1.5;
+    g.beginPath(); g.moveTo(-size * 0.2, size * 0.4); g.lineTo(0, size * 1.1); g.lineTo(size * 0.2, size * 0.4); g.fill();
+    g.beginPath(); g.ellipse(0, 0, size * 0.45, size * 0.6, 0, 0, Math.PI * 2); g.fill(); g.stroke();
+    g.beginPath(); g.arc(0, -size * 0.75, size * 0.3, 0, Math.PI * 2); g.fill(); g.stroke();
+    g.fillStyle = '#111';
+    g.beginPath(); g.arc(-size * 0.12, -size * 0.85, size * 0.06, 0, Math.PI * 2); g.arc(size * 0.12, -size * 0.85, size * 0.06, 0, Math.PI * 2); g.fill();
+    g.restore();
+  }
+
+  drawWidgets(screen, editing) {
+    const g = this.g;
+    let shaded = false;
+    for (const w of sortedWidgets(screen)) {
+      if (w.dlg && !shaded) {
+        // What lies behind the open dialog dims.
+        g.globalAlpha = 1;
+        g.fillStyle = 'rgba(0,0,0,0.45)';
+        g.fillRect(0, 0, WIDTH, HEIGHT);
+        shaded = true;
+      }
+      const alpha = Math.max(0, Math.min(1, w.a ?? 1));
+      if (alpha < 0.05) continue;
+      g.globalAlpha = alpha * (w.behind ? 0.5 : 1);
+      if (w.follow) { if (this.view) this.drawNameTag(w); continue; }
+      const r = canvasRect(w);
+      switch (w.k) {
+        case 'label': this.drawText(w.text, r, w.size, rgba(w.color), w.align); break;
+        case 'button': this.drawButton(w, r); break;
+        case 'image': this.drawImage(w, r); break;
+        case 'slider': this.drawSlider(w, r); break;
+        case 'input': this.drawInput(w, r, editing === w.id); break;
+        case 'list': this.drawList(w, r); break;
+      }
+    }
+    g.globalAlpha = 1;
+  }
+
+  drawNameTag(w) {
+    const g = this.g;
+    const [x, y] = this.toCanvas(w.follow[0], w.follow[1]);
+    if (!w.text) return;
+    g.font = 'bold 18px system-ui';
+    const width = g.measureText(w.text).width + 12;
+    g.fillStyle = 'rgba(0,0,0,0.55)';
+    roundRect(g, x - width / 2, y - 52, width, 24, 8); g.fill();
+    g.fillStyle = '#fff'; g.textAlign = 'center'; g.textBaseline = 'middle';
+    g.fillText(w.text, x, y - 40);
+  }
+
+  drawText(text, r, size = 24, colour = '#fff', align = 'center') {
+    if (!text) return;
+    const g = this.g;
+    const px = Math.max(8, Math.min(size || 24, 96));
+    g.font = `${px >= 32 ? 'bold ' : ''}${px}px system-ui, sans-serif`;
+    g.fillStyle = colour;
+    g.textBaseline = 'middle';
+    g.textAlign = align;
+    const lines = wrap(g, text, Math.max(10, r.width));
+    const lineHeight = px * 1.2;
+    let y = r.y + r.height / 2 - ((lines.length - 1) * lineHeight) / 2;
+    const x = align === 'left' ? r.x : align === 'right' ? r.x + r.width : r.x + r.width / 2;
+    for (const line of lines) { g.fillText(line, x, y); y += lineHeight; }
+  }
+
+  drawButton(w, r) {
+    const g = this.g;
+    const base = w.color && !(w.color[0] === 255 && w.color[1] === 255 && w.color[2] === 255) ? rgba(w.color) : '#2f8f6f';
+    g.fillStyle = w.on && w.in ? base : 'rgba(110,110,110,0.8)';
+    roundRect(g, r.x, r.y, r.width, r.height, Math.min(16, r.height / 3)); g.fill();
+    g.strokeStyle = 'rgba(0,0,0,0.35)'; g.lineWidth = 2; g.stroke();
+  }
+
+  drawImage(w, r) {
+    const g = this.g;
+    if (w.joystick) {
+      g.fillStyle = 'rgba(255,255,255,0.35)'; g.strokeStyle = 'rgba(255,255,255,0.8)'; g.lineWidth = 3;
+      g.beginPath(); g.arc(r.x + r.width / 2, r.y + r.height / 2, Math.min(r.width, r.height) / 2, 0, Math.PI * 2); g.fill(); g.stroke();
+      return;
+    }
+    const small = r.width <= 200 && r.height <= 100;
+    // An untinted picture is the game's own art: a panel of the island's colours, or an icon.
+    const plain = !w.color || (w.color[0] === 255 && w.color[1] === 255 && w.color[2] === 255);
+    g.fillStyle = plain ? (small ? 'rgba(255,255,255,0.25)' : 'rgba(18,58,70,0.92)') : rgba(w.color);
+    roundRect(g, r.x, r.y, r.width, r.height, small ? 8 : 18); g.fill();
+    if (small && w.sprite) this.drawText(w.sprite.slice(0, 2), r, Math.min(r.height * 0.6, 28), 'rgba(0,0,0,0.6)');
+  }
+
+  drawSlider(w, r) {
+    const g = this.g;
+    const mid = r.y + r.height / 2;
+    g.fillStyle = 'rgba(255,255,255,0.35)';
+    roundRect(g, r.x, mid - 6, r.width, 12, 6); g.fill();
+    g.fillStyle = rgba(w.color);
+    roundRect(g, r.x, mid - 6, r.width * w.value, 12, 6); g.fill();
+    g.fillStyle = '#fff';
+    g.beginPath(); g.arc(r.x + r.width * w.value, mid, Math.min(18, r.height / 2), 0, Math.PI * 2); g.fill();
+  }
+
+  drawInput(w, r, editing) {
+    const g = this.g;
+    g.fillStyle = '#fffdf4';
+    roundRect(g, r.x, r.y, r.width, r.height, 8); g.fill();
+    g.strokeStyle = editing || w.focused ? '#ffd54a' : '#888'; g.lineWidth = 3; g.stroke();
+    if (editing) return;  // the page's own text box is on top
+    const text = w.text || w.placeholder || '';
+    this.drawText(text, { x: r.x + 10, y: r.y, width: r.width - 20, height: r.height }, Math.min(28, r.height * 0.6),
+                  w.text ? '#222' : '#999', 'left');
+  }
+
+  drawList(w, r) {
+    const g = this.g;
+    const lines = w.lines || [];
+    const px = 18;
+    g.font = `${px}px system-ui`; g.textAlign = 'left'; g.textBaseline = 'bottom';
+    let y = r.y + r.height;
+    for (let i = lines.length - 1; i >= 0 && y - px > r.y; --i) {
+      g.fillStyle = rgba(lines[i].color);
+      g.fillText(lines[i].text, r.x + 4, y);
+      y -= px * 1.25;
+    }
+  }
+
+  // An arrow on a ring around the animal towards the goal, or beside the goal in sight, with how
+  // far it is.
+  drawGoal(goal) {
+    const g = this.g;
+    const [gx, gy] = this.toCanvas(goal.x, goal.z);
+    const dx = goal.x - this.view.x, dz = goal.z - this.view.z;
+    const metres = Math.round(Math.hypot(dx, dz));
+    const cx = WIDTH / 2, cy = HEIGHT / 2, rx = cx * POINTER_RING, ry = cy * POINTER_RING;
+    let ax = gx, ay = gy;
+    const inSight = Math.abs(gx - cx) <= rx && Math.abs(gy - cy) <= ry;
+    if (!inSight) {
+      const scale = Math.min(gx !== cx ? rx / Math.abs(gx - cx) : 1e9, gy !== cy ? ry / Math.abs(gy - cy) : 1e9);
+      ax = cx + (gx - cx) * scale; ay = cy + (gy - cy) * scale;
+    }
+    const angle = Math.atan2(gy - cy, gx - cx);
+    g.save();
+    g.translate(ax, ay);
+    g.rotate(angle);
+    g.fillStyle = '#ffd54a'; g.strokeStyle = '#5a4500'; g.lineWidth = 2;
+    g.beginPath(); g.moveTo(18, 0); g.lineTo(-12, -12); g.lineTo(-6, 0); g.lineTo(-12, 12); g.closePath(); g.fill(); g.stroke();
+    g.restore();
+    const text = `${metres} m${goal.count ? ' ' + goal.count : ''}`;
+    g.font = 'bold 20px system-ui';
+    const width = g.measureText(text).width + 14;
+    const tx = Math.max(4, Math.min(WIDTH - width - 4, ax + (ax > cx ? -width - 24 : 24)));
+    g.fillStyle = 'rgba(0,0,0,0.6)';
+    roundRect(g, tx, ay - 15, width, 30, 10); g.fill();
+    g.fillStyle = '#ffd54a'; g.textAlign = 'left'; g.textBaseline = 'middle';
+    g.fillText(text, tx + 7, ay);
+  }
+}
+
+function roundRect(g, x, y, w, h, r) {
+  r = Math.max(0, Math.min(r, w / 2, h / 2));
+  g.beginPath();
+  g.moveTo(x + r, y);
+  g.arcTo(x + w, y, x + w, y + h, r);
+  g.arcTo(x + w, y + h, x, y + h, r);
+  g.arcTo(x, y + h, x, y, r);
+  g.arcTo(x, y, x + w, y, r);
+  g.closePath();
+}
+
+function star(g, x, y, r) {
+  g.beginPath();
+  for (let i = 0; i < 10; ++i) {
+    const a = (i * Math.PI) / 5 - Math.PI / 2, d = i % 2 ? r * 0.45 : r;
+    g.lineTo(x + Math.cos(a) * d, y + Math.sin(a) * d);
+  }
+  g.closePath(); g.fill();
+}
+
+function wrap(g, text, width) {
+  const out = [];
+  for (const para of String(text).split('\n')) {
+    let line = '';
+    for (const word of para.split(' ')) {
+      const next = line ? line + ' ' + word : word;
+      if (line && g.measureText(next).width > width) { out.push(line); line = word; }
+      else line = next;
+    }
+    out.push(line);
+  }
+  return out;
+}

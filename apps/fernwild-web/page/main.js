@@ -1,0 +1,251 @@
+// Fernwild in a browser: keeps the player's token, shows the screen the host streams, and sends
+// the player's touches, clicks, keys and typing back. The game itself runs on the host.
+
+import { applyChanges } from './patch.js';
+import { Painter, WIDTH, HEIGHT, sortedWidgets, canvasRect } from './draw.js';
+
+const TOKEN_KEY = 'fernwild.token';
+const TAP_DISTANCE = 14;  // canvas units a finger may slide and still tap
+const TAP_SECONDS = 0.6;
+const MOVE_KEYS = {
+  ArrowUp: [0, 1], ArrowDown: [0, -1], ArrowLeft: [-1, 0], ArrowRight: [1, 0],
+  w: [0, 1], s: [0, -1], a: [-1, 0], d: [1, 0],
+};
+const GAME_KEYS = new Set(['x', 'r', 'k', 'h', 'e', 'g', 'o', 'p', 'q', 'c', 'v']);
+
+const canvas = document.getElementById('screen');
+const typing = document.getElementById('typing');
+const notice = document.getElementById('notice');
+const painter = new Painter(canvas);
+
+// What the tests and a curious developer can read.
+const page = window.fernwild = { screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null };
+
+let socket = null;
+let dirty = true;
+
+function fit() {
+  const scale = Math.min(window.innerWidth / WIDTH, window.innerHeight / HEIGHT);
+  canvas.style.width = `${Math.floor(WIDTH * scale)}px`;
+  canvas.style.height = `${Math.floor(HEIGHT * scale)}px`;
+  placeTyping();
+}
+window.addEventListener('resize', fit);
+
+function say(text) {
+  notice.textContent = text;
+  notice.hidden = !text;
+}
+
+function send(message) {
+  if (socket && socket.readyState === WebSocket.OPEN && page.connected) socket.send(JSON.stringify(message));
+}
+
+function connect() {
+  const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
+  socket = new WebSocket(`${scheme}://${location.host}/play`);
+  page.status = 'connecting';
+  socket.onopen = () => {
+    socket.send(JSON.stringify({ t: 'hello', token: localStorage.getItem(TOKEN_KEY) }));
+  };
+  socket.onmessage = (event) => {
+    page.bytes += event.data.length;
+    const message = JSON.parse(event.data);
+    if (message.t === 'welcome') {
+      localStorage.setItem(TOKEN_KEY, message.token);
+      page.connected = true;
+      page.status = 'playing';
+      page.screen = {};
+      say('');
+    } else if (message.t === 'frame') {
+      applyChanges(page.screen, message.p);
+      page.frames++;
+      dirty = true;
+      document.body.dataset.scene = page.screen.scene || '';
+      document.body.dataset.dialog = page.screen.dialog ? 'open' : 'closed';
+    } else if (message.t === 'full') {
+      page.status = 'full';
+      say(message.text);
+    } else if (message.t === 'ended') {
+      page.status = 'ended';
+      say('Bye for now! Reload the page to play again.');
+    }
+  };
+  socket.onclose = (event) => {
+    page.connected = false;
+    if (page.status === 'full' || page.status === 'ended') return;
+    page.status = 'lost';
+    say(event.reason === 'this game was opened in another page'
+      ? 'Your game is open in another page.'
+      : 'Lost the connection to the island. Trying again...');
+    if (event.reason !== 'this game was opened in another page') setTimeout(connect, 2000);
+  };
+}
+
+// --- touches and the mouse ----------------------------------------------------------------------
+
+// A point of the page in canvas units, origin bottom left as the game has it.
+function canvasPoint(event) {
+  const box = canvas.getBoundingClientRect();
+  const x = ((event.clientX - box.left) / box.width) * WIDTH;
+  const y = HEIGHT - ((event.clientY - box.top) / box.height) * HEIGHT;
+  return { x: Math.max(-60, Math.min(WIDTH + 60, x)), y: Math.max(-60, Math.min(HEIGHT + 60, y)) };
+}
+
+const fingers = new Map();  // pointer id -> { id, x, y, phase, startX, startY, startTime, slider }
+let touchesDue = false;
+
+function widgetAt(x, y, kinds) {
+  const list = sortedWidgets(page.screen).filter((w) => kinds.includes(w.k) && !w.follow && (w.a ?? 1) >= 0.05);
+  for (let i = list.length - 1; i >= 0; --i) {
+    const [wx, wy, ww, wh] = list[i].r;
+    if (x >= wx && x <= wx + ww && y >= wy && y <= wy + wh) return list[i];
+  }
+  return null;
+}
+
+function queueTouches() { touchesDue = true; }
+
+function sendTouches() {
+  if (!touchesDue) return;
+  touchesDue = false;
+  const touches = [...fingers.values()].map((f) => ({ id: f.id, x: f.x, y: f.y, phase: f.phase }));
+  send({ t: 'touches', touches });
+  for (const [key, f] of fingers) {
+    if (f.phase === 'ended') fingers.delete(key);
+    else f.phase = 'stationary';
+  }
+}
+
+let nextFinger = 1;
+canvas.addEventListener('pointerdown', (event) => {
+  event.preventDefault();
+  canvas.setPointerCapture(event.pointerId);
+  stopTyping(true);
+  const p = canvasPoint(event);
+  const slider = widgetAt(p.x, p.y, ['slider', 'button', 'input']);
+  fingers.set(event.pointerId, {
+    id: nextFinger++ % 1000, ...p, phase: 'began', startX: p.x, startY: p.y, startTime: performance.now(),
+    slider: slider && slider.k === 'slider' && slider.in ? slider : null,
+  });
+  queueTouches();
+});
+
+canvas.addEventListener('pointermove', (event) => {
+  const f = fingers.get(event.pointerId);
+  if (!f) return;
+  Object.assign(f, canvasPoint(event));
+  if (f.phase !== 'began') f.phase = 'moved';
+  if (f.slider) {
+    const [sx, , sw] = f.slider.r;
+    send({ t: 'slider', id: f.slider.id, value: Math.max(0, Math.min(1, (f.x - sx) / sw)) });
+  }
+  queueTouches();
+});
+
+function lift(event) {
+  const f = fingers.get(event.pointerId);
+  if (!f) return;
+  Object.assign(f, canvasPoint(event));
+  f.phase = 'ended';
+  queueTouches();
+  const still = Math.hypot(f.x - f.startX, f.y - f.startY) <= TAP_DISTANCE;
+  const quick = (performance.now() - f.startTime) / 1000 <= TAP_SECONDS;
+  if (event.type === 'pointerup' && still && quick && f.x >= 0 && f.y >= 0 && f.x <= WIDTH && f.y <= HEIGHT) {
+    const input = widgetAt(f.x, f.y, ['input', 'button']);
+    if (input && input.k === 'input' && input.in) startTyping(input);
+    else send({ t: 'tap', x: f.x, y: f.y });
+  }
+}
+canvas.addEventListener('pointerup', lift);
+canvas.addEventListener('pointercancel', lift);
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// --- keys -----------------------------------------------------------------------------------------
+
+const held = new Set();
+function sendAxes() {
+  let h = 0, v = 0;
+  for (const key of held) { h += MOVE_KEYS[key][0]; v += MOVE_KEYS[key][1]; }
+  send({ t: 'axes', h: Math.max(-1, Math.min(1, h)), v: Math.max(-1, Math.min(1, v)) });
+}
+
+window.addEventListener('keydown', (event) => {
+  if (page.editing !== null) return;
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (MOVE_KEYS[key]) {
+    event.preventDefault();
+    if (!held.has(key)) { held.add(key); sendAxes(); }
+  } else if (key === 'Escape') {
+    send({ t: 'key', key: 'escape' });
+  } else if (GAME_KEYS.has(key) && !event.repeat) {
+    send({ t: 'key', key });
+  }
+});
+window.addEventListener('keyup', (event) => {
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (held.delete(key)) sendAxes();
+});
+window.addEventListener('blur', () => { if (held.size) { held.clear(); sendAxes(); } });
+
+// --- typing into the game's text inputs ----------------------------------------------------------
+
+function placeTyping() {
+  if (page.editing === null) return;
+  const w = page.screen.widgets?.[page.editing];
+  if (!w) return stopTyping(false);
+  const box = canvas.getBoundingClientRect();
+  const scale = box.width / WIDTH;
+  const r = canvasRect(w);
+  Object.assign(typing.style, {
+    left: `${box.left + r.x * scale}px`, top: `${box.top + r.y * scale}px`,
+    width: `${r.width * scale}px`, height: `${r.height * scale}px`, fontSize: `${Math.max(12, r.height * scale * 0.5)}px`,
+  });
+}
+
+function startTyping(w) {
+  page.editing = w.id;
+  typing.value = w.text || '';
+  typing.placeholder = w.placeholder || '';
+  typing.maxLength = w.limit > 0 ? w.limit : 256;
+  typing.hidden = false;
+  placeTyping();
+  typing.focus();
+  dirty = true;
+}
+
+function stopTyping(keep) {
+  if (page.editing === null) return;
+  if (keep) send({ t: 'text', id: page.editing, text: typing.value });
+  page.editing = null;
+  typing.hidden = true;
+  dirty = true;
+}
+
+typing.addEventListener('input', () => send({ t: 'text', id: page.editing, text: typing.value }));
+typing.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') {
+    send({ t: 'text', id: page.editing, text: typing.value, submit: true });
+    stopTyping(false);
+  } else if (event.key === 'Escape') {
+    stopTyping(true);
+  }
+  event.stopPropagation();
+});
+typing.addEventListener('blur', () => stopTyping(true));
+
+// --- drawing at the display's rate ----------------------------------------------------------------
+
+function tick() {
+  sendTouches();
+  if (dirty) {
+    painter.draw(page.screen, page.editing);
+    if (page.editing !== null) placeTyping();
+    dirty = false;
+  }
+  requestAnimationFrame(tick);
+}
+
+fit();
+connect();
+requestAnimationFrame(tick);

@@ -1,0 +1,319 @@
+#include "fernwild-web/screen_description.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fernwild/published_fields.h"
+#include "fernwild/screen_reading.h"
+#include "platform/engine/media.h"
+#include "platform/engine/navigation.h"
+#include "platform/engine/object.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/scene.h"
+
+namespace fw::web {
+
+using platform::Object;
+
+namespace {
+
+// Positions to a tenth of a unit and fractions to a hundredth: finer than a page can show, and a
+// still screen describes the same every frame.
+double tenth(double v) { return std::round(v * 10) / 10; }
+double hundredth(double v) { return std::round(v * 100) / 100; }
+
+Json rectJson(const platform::Rect& r) { return Json::array({tenth(r.x), tenth(r.y), tenth(r.width), tenth(r.height)}); }
+
+Json colorJson(const platform::Color& c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return Json::array({byte(c.r), byte(c.g), byte(c.b), hundredth(std::clamp(c.a, 0.0f, 1.0f))});
+}
+
+const char* alignmentName(platform::TextAlignment a) {
+    switch (a) {
+        case platform::TextAlignment::Left: return "left";
+        case platform::TextAlignment::Right: return "right";
+        case platform::TextAlignment::Center: break;
+    }
+    return "center";
+}
+
+bool insideTree(const Object& o, const Object& root) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+bool insideAvatar(const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (p->compareTag(client::kAvatarTag)) return true;
+    return false;
+}
+
+// Heading in degrees clockwise from north (+z), as a compass reads.
+double headingOf(const Object& o) {
+    const platform::Vec3 f = o.forward();
+    if (std::abs(f.x) + std::abs(f.z) < 1e-4f) return 0;
+    return std::round(std::atan2(f.x, f.z) * platform::kRad2Deg);
+}
+
+// The first `count` characters of a UTF-8 text: a typewriter shows whole letters.
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) break;
+    return text.substr(0, i);
+}
+
+}  // namespace
+
+std::string breedOf(std::string_view name) {
+    for (std::string_view end : {"Prefab", "(Clone)"})
+        if (auto at = name.find(end); at != std::string_view::npos) name = name.substr(0, at);
+    return std::string(name);
+}
+
+template <class T>
+static int idIn(auto& ids, T& target, int& next) {
+    auto it = ids.byTarget.find(&target);
+    if (it != ids.byTarget.end() && it->second.second.get() == &target) return it->second.first;
+    const int id = next++;
+    ids.byTarget[&target] = {id, platform::Ref<T>(&target)};
+    ids.byId[id] = platform::Ref<T>(&target);
+    return id;
+}
+
+int ScreenDescriber::widgetId(platform::Widget& w) { return idIn(widgets_, w, nextId_); }
+int ScreenDescriber::objectId(Object& o) { return idIn(objects_, o, nextId_); }
+
+platform::Widget* ScreenDescriber::widget(int id) const {
+    auto it = widgets_.byId.find(id);
+    return it == widgets_.byId.end() ? nullptr : it->second.get();
+}
+
+Json ScreenDescriber::describe(platform::Device& device) {
+    // Forget what has gone, so the tables stay the size of the screen.
+    std::erase_if(widgets_.byTarget, [](const auto& e) { return !e.second.second; });
+    std::erase_if(widgets_.byId, [](const auto& e) { return !e.second; });
+    std::erase_if(objects_.byTarget, [](const auto& e) { return !e.second.second; });
+    std::erase_if(objects_.byId, [](const auto& e) { return !e.second; });
+
+    Json out = Json::object();
+    platform::Scene* scene = device.activeScene();
+    out["scene"] = scene ? scene->name() : std::string();
+    out["dialog"] = client::screenHasOpenDialog(device);
+    out["widgets"] = scene ? describeWidgets(device) : Json::object();
+    Json world = scene ? describeWorld(device) : Json();
+    if (!world.is_null()) out["world"] = std::move(world);
+    if (auto goal = client::currentGoal(device); goal && !out["dialog"].get<bool>())
+        out["goal"] = {{"x", tenth(goal->position.x)}, {"z", tenth(goal->position.z)}, {"count", goal->count}};
+    return out;
+}
+
+Json ScreenDescriber::describeWidgets(platform::Device& device) {
+    platform::Scene& scene = *device.activeScene();
+    std::vector<platform::Widget*> widgets;
+    for (platform::Component* c : scene.components())
+        if (auto* w = dynamic_cast<platform::Widget*>(c); w && w->isActiveAndEnabled()) widgets.push_back(w);
+    std::stable_sort(widgets.begin(), widgets.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+
+    // Widgets of the open dialog, and the depth it starts at: what lies below it is behind it.
+    Object* dialogPanel = client::openDialogPanel(device);
+    int dialogDepth = 0;
+    bool first = true;
+    if (dialogPanel)
+        for (auto* w : widgets)
+            if (insideTree(w->object(), *dialogPanel)) {
+                dialogDepth = first ? w->depth : std::min(dialogDepth, w->depth);
+                first = false;
+            }
+    if (first) dialogPanel = nullptr;
+
+    Json out = Json::object();
+    int order = 0;
+    for (platform::Widget* w : widgets) {
+        const Object& o = w->object();
+        const platform::Rect rect = w->screenRect();
+        auto* follow = o.get<platform::FollowTarget>();
+        const bool following = follow && follow->enabled();
+        if (!following && !client::onCanvas(rect)) continue;  // moved off the screen by its panel
+        if (following && (!follow->target || !follow->target->activeInHierarchy())) continue;
+        const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
+        const bool behind = dialogPanel && !inDialog && w->depth < dialogDepth;
+
+        Json e = Json::object();
+        e["z"] = order++;
+        e["r"] = rectJson(rect);
+        e["in"] = !behind && client::panelsInPlace(o);
+        if (inDialog) e["dlg"] = true;
+        if (behind) e["behind"] = true;
+        if (following) {
+            const platform::Vec3 p = follow->target->position() + follow->worldOffset;
+            e["follow"] = Json::array({tenth(p.x), tenth(p.z)});
+        }
+        if (auto* label = dynamic_cast<platform::Label*>(w)) {
+            std::string_view text = label->text;
+            if (auto* typing = o.get<platform::Typewriter>(); typing && typing->isActiveAndEnabled())
+                text = firstCharacters(text, typing->shown());
+            e["k"] = "label";
+            e["text"] = text;
+            e["color"] = colorJson(label->color);
+            e["a"] = hundredth(client::widgetOpacity(o, label->color.a));
+            e["size"] = label->fontSize;
+            e["align"] = alignmentName(label->alignment);
+        } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+            e["k"] = "button";
+            e["a"] = hundredth(client::widgetOpacity(o, 1));
+            e["on"] = button->interactable;
+            if (auto* picture = o.get<platform::Image>()) {
+                e["sprite"] = picture->sprite;
+                e["color"] = colorJson(picture->color);
+            }
+        } else if (auto* image = dynamic_cast<platform::Image*>(w)) {
+            if (o.get<platform::Button>()) continue;  // the button's own face
+            e["k"] = "image";
+            e["sprite"] = image->sprite;
+            e["color"] = colorJson(image->color);
+            e["a"] = hundredth(client::widgetOpacity(o, image->color.a));
+            if (o.compareTag("Joystick")) e["joystick"] = true;
+        } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
+            e["k"] = "slider";
+            e["value"] = hundredth(slider->value());
+            e["color"] = colorJson(slider->color);
+            e["a"] = hundredth(client::widgetOpacity(o, 1));
+        } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
+            e["k"] = "input";
+            e["text"] = input->text();
+            e["placeholder"] = input->placeholder;
+            e["limit"] = input->characterLimit;
+            e["a"] = hundredth(client::widgetOpacity(o, 1));
+            if (input->focused) e["focused"] = true;
+        } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
+            e["k"] = "list";
+            Json lines = Json::array();
+            for (const auto& line : list->lines()) lines.push_back({{"text", line.text}, {"color", colorJson(line.color)}});
+            e["lines"] = std::move(lines);
+            e["a"] = hundredth(client::widgetOpacity(o, 1));
+        } else {
+            continue;  // a grid only places its children
+        }
+        out[std::to_string(widgetId(*w))] = std::move(e);
+    }
+    return out;
+}
+
+Json ScreenDescriber::describeWorld(platform::Device& device) {
+    platform::Scene& scene = *device.activeScene();
+    const platform::Terrain* terrain = nullptr;
+    if (auto* tc = scene.findComponent<platform::TerrainComponent>(); tc && tc->terrain) terrain = tc->terrain.get();
+    const std::vector<Object*> avatars = scene.findAllWithTag(client::kAvatarTag);
+    if (!terrain && avatars.empty()) return Json();  // a menu: no world to show
+
+    Object* local = client::localAvatar(scene);
+    platform::Camera* camera = platform::mainCamera(scene);
+    platform::Vec3 centre;
+    if (local) centre = local->position();
+    else if (camera) centre = camera->object().position();
+    else if (terrain) centre = terrain->origin() + terrain->size() / 2;
+    else centre = avatars.front()->position();
+    float halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
+    if (auto* screen = client::findByClass(device, "GameController"))
+        if (auto zoom = platform::readNumber(*screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
+
+    Json world = Json::object();
+    world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};
+    if (terrain) world["ground"] = describeGround(*terrain);
+
+    Json things = Json::object();
+    for (Object* o : scene.objects()) {
+        if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
+        if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
+        const platform::Vec3 p = o->position();
+        Json e = {{"x", tenth(p.x)}, {"z", tenth(p.z)}};
+        if (o->compareTag(client::kAvatarTag)) {
+            e["k"] = o == local ? "me" : "player";
+            e["breed"] = breedOf(o->name());
+            e["h"] = headingOf(*o);
+        } else {
+            auto* look = o->get<platform::Renderer>();
+            const bool visible = look && look->enabled() && look->visible;
+            bool solid = false, trigger = false;
+            for (auto* collider : o->getAll<platform::Collider>()) {
+                if (!collider->enabled()) continue;
+                if (collider->isTrigger) {
+                    trigger = true;
+                    continue;
+                }
+                const platform::Vec3 scale = o->lossyScale();
+                if (auto* box = dynamic_cast<platform::BoxCollider*>(collider)) {
+                    e["w"] = tenth(box->size.x * std::abs(scale.x));
+                    e["d"] = tenth(box->size.z * std::abs(scale.z));
+                } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(collider)) {
+                    e["radius"] = tenth(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
+                }
+                solid = true;
+            }
+            if (visible && !solid && o->get<platform::NavMeshAgent>()) {
+                e["k"] = "animal";
+                e["breed"] = breedOf(look->texture.empty() ? o->name() : look->texture);
+                e["h"] = headingOf(*o);
+            } else if (solid) {
+                e["k"] = "solid";
+            } else if (trigger || visible) {
+                e["k"] = "item";
+            } else {
+                continue;
+            }
+            // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
+            e["name"] = o->name();
+            if (!o->tag().empty() && o->tag() != "Untagged") e["tag"] = o->tag();
+        }
+        things[std::to_string(objectId(*o))] = std::move(e);
+    }
+    world["things"] = std::move(things);
+    return world;
+}
+
+const Json& ScreenDescriber::describeGround(const platform::Terrain& t) {
+    if (groundOf_ == &t) return ground_;
+    groundOf_ = &t;
+    // Every n-th point, so the page gets at most kGroundPointsPerSide points a side.
+    const int step = std::max(1, (std::max(t.columns(), t.rows()) + kGroundPointsPerSide - 1) / kGroundPointsPerSide);
+    const int cols = (t.columns() - 1) / step + 1, rows = (t.rows() - 1) / step + 1;
+    Json heights = Json::array(), areas = Json::array();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            heights.push_back(static_cast<int>(std::lround(t.sample(c * step, r * step) * 10)));  // decimetres
+            areas.push_back(static_cast<int>(t.cellArea(std::min(c * step, t.columns() - 2), std::min(r * step, t.rows() - 2))));
+        }
+    const platform::Vec3 origin = t.origin();
+    ground_ = {{"columns", cols}, {"rows", rows}, {"cell", t.cellSize() * static_cast<float>(step)},
+               {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
+    return ground_;
+}
+
+Json changesBetween(const Json& before, const Json& after) {
+    Json patch = Json::object();
+    if (!before.is_object()) return after;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        auto old = before.find(it.key());
+        if (old == before.end()) patch[it.key()] = *it;
+        else if (*old == *it) continue;
+        else if (old->is_object() && it->is_object()) patch[it.key()] = changesBetween(*old, *it);
+        else patch[it.key()] = *it;
+    }
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key())) patch[it.key()] = nullptr;
+    return patch;
+}
+
+void applyChanges(Json& target, const Json& patch) {
+    if (!target.is_object()) target = Json::object();
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+        if (it->is_null()) target.erase(it.key());
+        else if (it->is_object() && target.contains(it.key()) && target[it.key()].is_object()) applyChanges(target[it.key()], *it);
+        else target[it.key()] = *it;
+    }
+}
+
+}  // namespace fw::web

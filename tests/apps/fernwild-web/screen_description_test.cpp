@@ -1,0 +1,119 @@
+// The screen as the web host describes it to a page, on the game's own scenes: widgets where the
+// game put them, the world from above with the player's animal, and patches that carry only what
+// changed.
+
+#include <gtest/gtest.h>
+
+#include "fernwild-web/hosted_player.h"
+#include "fernwild-web/screen_description.h"
+#include "gamekit/game_state.h"
+#include "platform/engine/physics_system.h"
+#include "platform/engine/scene.h"
+#include "profile/startup.h"
+#include "scenes/game.h"
+
+namespace fw::web {
+namespace {
+
+using platform::Device;
+
+void run(Device& d, double seconds) {
+    for (double t = 0; t < seconds; t += 0.02) d.advance(platform::kFixedStepMicros);
+}
+
+std::unique_ptr<Device> gameDevice(const char* scene) {
+    auto d = std::make_unique<Device>();
+    scenes::installGame(*d);
+    game::writePlayValues(*d);
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene(scene);
+    run(*d, 1);
+    return d;
+}
+
+const Json* widgetWithText(const Json& screen, std::string_view text) {
+    for (const auto& [id, w] : screen["widgets"].items())
+        if (w.value("text", "") == text) return &w;
+    return nullptr;
+}
+
+TEST(ScreenDescription, TheNamePageShowsItsButtonsWhereTheGamePutThem) {
+    auto d = gameDevice("StoryIntro");
+    ScreenDescriber describer;
+    Json screen = describer.describe(*d);
+    EXPECT_EQ(screen["scene"], "StoryIntro");
+    EXPECT_FALSE(screen.contains("world"));
+    auto* accept = d->activeScene()->findIncludingInactive("acceptNameButton")->get<platform::Button>();
+    bool found = false;
+    for (const auto& [id, w] : screen["widgets"].items()) {
+        if (describer.widget(std::stoi(id)) != accept) continue;
+        found = true;
+        EXPECT_EQ(w["k"], "button");
+        const platform::Rect r = accept->screenRect();
+        EXPECT_NEAR(w["r"][0].get<double>(), r.x, 0.05);
+        EXPECT_NEAR(w["r"][3].get<double>(), r.height, 0.05);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NE(widgetWithText(screen, "Use this name"), nullptr);
+}
+
+TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    Json screen = describer.describe(*d);
+    ASSERT_TRUE(screen.contains("world"));
+    const Json& world = screen["world"];
+    const Json& ground = world["ground"];
+    EXPECT_EQ(ground["heights"].size(), ground["columns"].get<std::size_t>() * ground["rows"].get<std::size_t>());
+    EXPECT_LE(ground["columns"].get<int>(), kGroundPointsPerSide);
+    const Json* me = nullptr;
+    for (const auto& [id, thing] : world["things"].items())
+        if (thing["k"] == "me") me = &thing;
+    ASSERT_NE(me, nullptr);
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    EXPECT_EQ((*me)["breed"], breedOf(avatar->name()));
+    EXPECT_FALSE((*me)["breed"].get<std::string>().empty());
+    EXPECT_NEAR((*me)["x"].get<double>(), avatar->position().x, 0.05);
+    EXPECT_NEAR(world["view"]["z"].get<double>(), avatar->position().z, 0.05);
+}
+
+TEST(ScreenDescription, PatchesCarryOnlyWhatChangedAndRebuildTheScreen) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    Json first = describer.describe(*d);
+    EXPECT_TRUE(changesBetween(first, describer.describe(*d)).empty()) << "a still screen sends nothing";
+
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(avatar->position() + platform::Vec3{3, 0, 0});
+    if (auto* body = avatar->get<platform::RigidBody>()) body->setVelocity({});
+    run(*d, 0.1);
+    Json second = describer.describe(*d);
+    Json patch = changesBetween(first, second);
+    ASSERT_FALSE(patch.empty());
+    EXPECT_FALSE(patch["world"].contains("ground")) << "the ground is sent once";
+    EXPECT_LT(patch.dump().size(), first.dump().size() / 4);
+
+    Json page = Json::object();
+    applyChanges(page, changesBetween(Json::object(), first));
+    applyChanges(page, patch);
+    EXPECT_EQ(page, second);
+}
+
+TEST(ScreenDescription, AnEntryThatWentAwayIsNullInThePatch) {
+    const Json before = {{"widgets", {{"1", {{"k", "label"}}}, {"2", {{"k", "button"}}}}}, {"goal", {{"x", 1}}}};
+    const Json after = {{"widgets", {{"2", {{"k", "button"}, {"in", true}}}}}};
+    const Json patch = changesBetween(before, after);
+    EXPECT_EQ(patch, Json::parse(R"({"widgets":{"1":null,"2":{"in":true}},"goal":null})"));
+    Json page = before;
+    applyChanges(page, patch);
+    EXPECT_EQ(page, after);
+}
+
+TEST(ScreenDescription, BreedsComeFromTheAvatarsObjectName) {
+    EXPECT_EQ(breedOf("TrexPrefab(Clone)"), "Trex");
+    EXPECT_EQ(breedOf("Raptor(Clone)"), "Raptor");
+    EXPECT_EQ(breedOf("Stego"), "Stego");
+}
+
+}  // namespace
+}  // namespace fw::web

@@ -1,0 +1,98 @@
+// The game in a real headless Chromium against a real fernwild-web host: a new player's first
+// minutes, coming back with the same token, and a page without one. Screenshots of the menu, the
+// world and a dialog are written to FERNWILD_SHOTS (a folder in the build) for a person to look at.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { startHost, launchBrowser, Player, onboard } from './harness.mjs';
+
+const program = process.env.FERNWILD_WEB;
+const shots = process.env.FERNWILD_SHOTS || path.join(process.cwd(), 'screenshots');
+fs.mkdirSync(shots, { recursive: true });
+
+let host;
+before(async () => { host = await startHost(program); });
+after(async () => { await host?.stop(); });
+
+function profiles() {
+  const folder = path.join(host.home, 'fernwild');
+  return fs.existsSync(folder) ? fs.readdirSync(folder).filter((n) => n.startsWith('web-')) : [];
+}
+
+function me(screen) { return Object.values(screen.world.things).find((t) => t.k === 'me'); }
+
+let firstToken;
+
+test('a new player goes through onboarding into the world and walks with the joystick to take the first mission', async () => {
+  const browser = await launchBrowser();
+  try {
+    const player = await Player.open(browser.context, host.address);
+    firstToken = await player.token();
+    assert.match(firstToken, /^[0-9a-f]{64}$/);
+    await onboard(player, path.join(shots, 'menu.png'));
+    await player.page.screenshot({ path: path.join(shots, 'world.png') });
+
+    // Walking to the mission giver by the goal pointer, the joystick dragged its way: the first
+    // mission is offered in a dialog.
+    const stick = Object.values((await player.screen()).widgets).find((w) => w.joystick);
+    assert.ok(stick, 'the world shows the joystick');
+    const centre = { x: stick.r[0] + stick.r[2] / 2, y: stick.r[1] + stick.r[3] / 2 };
+    for (let leg = 0; leg < 30 && !(await player.screen()).dialog; ++leg) {
+      const screen = await player.screen();
+      assert.ok(screen.goal, 'the world shows the goal');
+      const at = me(screen);
+      const dx = screen.goal.x - at.x, dz = screen.goal.z - at.z, d = Math.hypot(dx, dz) || 1;
+      await player.drag(centre, (dx / d) * 120, (dz / d) * 120, () => player.until(([x0, z0]) => {
+        const s = window.fernwild.screen;
+        const m = Object.values(s.world.things).find((t) => t.k === 'me');
+        return s.dialog || Math.hypot(m.x - x0, m.z - z0) > 3;
+      }, [at.x, at.z]));
+    }
+    await player.until(() => window.fernwild.screen.dialog === true);
+    await player.page.screenshot({ path: path.join(shots, 'dialog.png') });
+    await player.tapText('Start');
+    await player.until(() => window.fernwild.screen.dialog === false);
+    assert.deepEqual(player.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a page that comes back with its token plays the same player', async () => {
+  assert.ok(firstToken, 'the first test made a player');
+  const browser = await launchBrowser();
+  try {
+    // The page as the first browser left it: the token in its local storage.
+    await browser.context.addInitScript((t) => {
+      if (!localStorage.getItem('fernwild.token')) localStorage.setItem('fernwild.token', t);
+    }, firstToken);
+    const player = await Player.open(browser.context, host.address);
+    assert.equal(await player.token(), firstToken);
+    // The same profile: straight back into the world with the mission the player took, and no
+    // second profile on the host.
+    await player.until(() => {
+      const s = window.fernwild.screen;
+      return s.world && s.goal && s.goal.count !== '';
+    });
+    assert.equal(profiles().length, 1);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a page without a token gets a new player', async () => {
+  const browser = await launchBrowser();
+  try {
+    const player = await Player.open(browser.context, host.address);
+    const token = await player.token();
+    assert.match(token, /^[0-9a-f]{64}$/);
+    assert.notEqual(token, firstToken);
+    await player.tapText('I am 13 or older');
+    await player.shown('Choose a name.');
+    assert.equal(profiles().length, 2);
+  } finally {
+    await browser.close();
+  }
+});
