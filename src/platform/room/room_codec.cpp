@@ -707,7 +707,18 @@ std::vector<std::vector<std::uint8_t>> PacketPacker::take() {
 namespace {
 // kind u8, length u32, count u16, record size u8
 constexpr std::size_t kBatchHeaderBytes = 8;
-constexpr std::uint8_t kStreamBatchKind = static_cast<std::uint8_t>(ServerMessage(StreamBatch{}).index());
+// The message's place among the server's messages, found from the types alone: building a variant in a
+// constant expression is more than every compiler allows.
+template <typename T, typename... Ts>
+constexpr std::size_t alternativeIndex(const std::variant<Ts...>*) {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
+    std::size_t index = 0;
+    while (index < sizeof...(Ts) && !same[index]) ++index;
+    return index;
+}
+constexpr std::uint8_t kStreamBatchKind =
+    static_cast<std::uint8_t>(alternativeIndex<StreamBatch>(static_cast<const ServerMessage*>(nullptr)));
+static_assert(kStreamBatchKind < std::variant_size_v<ServerMessage>);
 }  // namespace
 
 StreamBatcher::StreamBatcher(std::size_t maxMessageBytes) : maxMessageBytes_(maxMessageBytes) {}
