@@ -38,8 +38,8 @@ TEST(Lifecycle, AwakeAndEnableAtLoadStartBeforeFirstUpdateInBuilderOrder) {
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
     std::vector<std::string> log;
-    struct Spawner : Behaviour<Spawner> {
-        FW_COMPONENT(Spawner)
+    struct SpawnsInStart : Behaviour<SpawnsInStart> {
+        FW_COMPONENT(SpawnsInStart)
         std::vector<std::string>* out = nullptr;
         bool done = false;
         void update() override {
@@ -48,7 +48,7 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
             device().instantiate("Late", {}, Quat::identity());
         }
     };
-    auto d = deviceWithScene([&](Scene& s) { s.create("S").add<Spawner>().out = &log; });
+    auto d = deviceWithScene([&](Scene& s) { s.create("S").add<SpawnsInStart>().out = &log; });
     d->templates().create("Late").add<Journal>().out = &log;
     frames(*d);
     EXPECT_EQ(log, (std::vector<std::string>{"Late(Clone).awake", "Late(Clone).onEnable"}));
