@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "                               times that (default 16384)\n"
     "  --flush-ms MS                how long a player's state records may wait at the server to\n"
     "                               travel together, 0 to 10 milliseconds (default 5)\n"
+    "  --stream-phase on|off        tell a room's players to sample their state at the same moment,\n"
+    "                               so that what each receives travels in one datagram (default on)\n"
     "  --log-level LEVEL            info, warning or error (default info)\n"
     "  --directory URL              join the cluster whose directory is this Redis server\n"
     "  --public-address ADDRESS     HOST:PORT where players reach this node (default: the bind\n"
@@ -100,7 +102,7 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
         constexpr std::string_view kWithValue[] = {"--bind",           "--port",           "--max-rooms",
                                                    "--log-level",      "--max-connections", "--connections-per-address",
                                                    "--rooms-per-address", "--hello-seconds", "--idle-seconds",
-                                                   "--bytes-per-second", "--flush-ms",
+                                                   "--bytes-per-second", "--flush-ms", "--stream-phase",
                                                    "--directory", "--public-address", "--node-id"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue))
             return "unknown option '" + std::string(arg) + "'";
@@ -136,6 +138,9 @@ std::variant<Options, std::string> parse(int argc, char** argv) {
             auto v = number(value, 0, fw::platform::kMaxFlushWindowMicros / 1000);
             if (!v) return "bad flush window '" + std::string(value) + "' (0 to 10 ms)";
             o.server.flushWindowMicros = *v * 1000;
+        } else if (arg == "--stream-phase") {
+            if (value != "on" && value != "off") return "bad --stream-phase '" + std::string(value) + "' (on or off)";
+            o.server.core.alignStreamPhase = value == "on";
         } else if (arg == "--max-connections") {
             auto v = number(value, 1, 4095);  // ENet's most peers on one host
             if (!v) return "bad number of connections '" + std::string(value) + "'";

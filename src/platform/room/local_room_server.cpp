@@ -14,6 +14,9 @@ constexpr const char* kConnectionLost = wire::kConnectionLostReason;
 
 LocalRoomServer::LocalRoomServer(RoomServerConfig config, std::uint64_t seed)
     : config_(std::move(config)), random_(seed) {
+    // In process there are no datagrams for records to share: every member keeps the schedule it
+    // started on, as the game's frames give it.
+    config_.alignStreamPhase = false;
     makeCore();
 }
 

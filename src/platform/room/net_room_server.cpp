@@ -203,6 +203,14 @@ void NetRoomServer::moveBatch(ConnectionId id, Link& link) {
     for (auto& m : link.batch.take()) link.outbox.add(wire::Channel::Stream, m);
 }
 
+void NetRoomServer::streamRoundDone(std::span<const ConnectionId> members) {
+    // The room's records for this moment are all in: they go with this round's answers.
+    for (ConnectionId id : members) {
+        auto it = links_.find(id);
+        if (it != links_.end() && !it->second.closing) moveBatch(id, it->second);
+    }
+}
+
 void NetRoomServer::flushBatches(std::int64_t now, bool all) {
     // A batch goes in the round that first sees its window over, or in the one before when that is
     // less than a millisecond away: the service loop sleeps in whole milliseconds.

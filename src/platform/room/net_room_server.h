@@ -78,6 +78,7 @@ private:
     void broadcast(std::span<const ConnectionId> to, const wire::ServerMessage& message) override;
     void close(ConnectionId connection) override;
     bool stillThere(ConnectionId connection) const override;
+    void streamRoundDone(std::span<const ConnectionId> members) override;
     void flushOutboxes();
     // Moves the batches whose window is over (all of them when `all`) into their outboxes.
     void flushBatches(std::int64_t now, bool all);

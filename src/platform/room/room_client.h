@@ -40,6 +40,7 @@ inline constexpr int kMaxPlayersPerRoom = 12;
 
 // How often owned views are sampled for the state stream, per second of game time.
 inline constexpr int kStreamSendRate = 10;
+inline constexpr std::int64_t kStreamPeriodMicros = 1'000'000 / kStreamSendRate;
 
 using PlayerProperties = std::map<std::string, Value>;
 

@@ -9,7 +9,6 @@ namespace fw::platform {
 
 namespace {
 
-constexpr std::int64_t kStreamPeriodMicros = 1'000'000 / kStreamSendRate;
 constexpr std::int64_t kPingPeriodMicros = 1'000'000;
 
 constexpr const char* kNotConnected = "Not connected";
@@ -51,9 +50,13 @@ void RoomClientCore::sampleStream(std::int64_t gameMicros) {
         nextPingMicros_ = gameMicros + kPingPeriodMicros;
     }
     if (state_ != ClientState::InRoom || sources_.empty()) return;
+    followPhase(gameMicros);
     if (nextSampleMicros_ >= 0 && gameMicros < nextSampleMicros_) return;
     nextSampleMicros_ = (nextSampleMicros_ < 0 ? gameMicros : nextSampleMicros_) + kStreamPeriodMicros;
-    if (nextSampleMicros_ <= gameMicros) nextSampleMicros_ = gameMicros + kStreamPeriodMicros;
+    // A frame that fell behind samples once, and the schedule keeps its moment.
+    if (nextSampleMicros_ <= gameMicros)
+        nextSampleMicros_ += ((gameMicros - nextSampleMicros_) / kStreamPeriodMicros + 1) * kStreamPeriodMicros;
+    followPhase(gameMicros);
 
     // A source may destroy its view or change the sources while it is asked: walk a copy of the ids.
     std::vector<ViewId> ids;
@@ -77,6 +80,18 @@ void RoomClientCore::sampleStream(std::int64_t gameMicros) {
         }
     }
     if (!stream.records.empty()) send(stream);
+}
+
+void RoomClientCore::followPhase(std::int64_t gameMicros) {
+    // The schedule moves to the room's moment nearest to when the next sample was due: one gap
+    // between samples changes (by at most half a period), the rate does not.
+    if (!phaseNew_ || nextSampleMicros_ < 0) return;
+    phaseNew_ = false;
+    std::int64_t until = ((phaseLinkMicros_ - linkMicros()) % kStreamPeriodMicros + kStreamPeriodMicros) % kStreamPeriodMicros;
+    std::int64_t moment = gameMicros + until;
+    std::int64_t offset = nextSampleMicros_ - moment + kStreamPeriodMicros / 2;
+    std::int64_t periods = offset >= 0 ? offset / kStreamPeriodMicros : -((-offset + kStreamPeriodMicros - 1) / kStreamPeriodMicros);
+    nextSampleMicros_ = moment + periods * kStreamPeriodMicros;
 }
 
 // --- connection ---------------------------------------------------------------------------------
@@ -127,6 +142,13 @@ void RoomClientCore::received(wire::ServerMessage message) {
             if (!v.record.empty()) inbox_.push_back(wire::StreamDelivered{{{v.object.view, std::move(v.record)}}});
         return;
     }
+    // When to sample is the link's business, not the game's: it is taken as it arrives, timed from
+    // its arrival.
+    if (auto* phase = std::get_if<wire::StreamPhase>(&message)) {
+        phaseLinkMicros_ = linkMicros() + static_cast<std::int64_t>(phase->delayMicros);
+        phaseNew_ = true;
+        return;
+    }
     inbox_.push_back(std::move(message));
 }
 
@@ -142,6 +164,7 @@ void RoomClientCore::resetSession() {
     rooms_.clear();
     pingMillis_ = 0;
     nextPingMicros_ = -1;
+    phaseNew_ = false;
 }
 
 void RoomClientCore::clearRoom() {

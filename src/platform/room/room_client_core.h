@@ -105,6 +105,7 @@ private:
     void on(wire::Pong&);
     void on(wire::Closed&);
     void on(wire::Redirect&);
+    void on(wire::StreamPhase&) {}  // taken as it arrives, in received()
 
     bool send(const wire::ClientMessage& message);
     void failLocally(wire::Operation op, const std::string& reason);
@@ -142,6 +143,11 @@ private:
     int nextViewIndex_ = 1;
 
     std::int64_t nextSampleMicros_ = -1;
+    // The room's moment to sample, as the server last gave it (on the link's clock), and whether
+    // the schedule has yet to move onto it.
+    std::int64_t phaseLinkMicros_ = 0;
+    bool phaseNew_ = false;
+    void followPhase(std::int64_t gameMicros);
     std::int64_t nextPingMicros_ = -1;
     int pingMillis_ = 0;
 };

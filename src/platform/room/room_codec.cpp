@@ -436,6 +436,7 @@ void write(Writer& w, const Redirect& m) {
     w.u8(static_cast<std::uint8_t>(m.operation));
     w.text(m.address);
 }
+void write(Writer& w, const StreamPhase& m) { w.u32(m.delayMicros); }
 
 void read(Reader& r, Hello& m) {
     m.versionText = r.text(lim::kMaxVersionBytes, "version text");
@@ -560,6 +561,10 @@ void read(Reader& r, Redirect& m) {
     if (op > static_cast<std::uint8_t>(Operation::JoinRandom)) r.fault("unknown operation");
     m.operation = static_cast<Operation>(op);
     m.address = r.text(lim::kMaxAddressBytes, "address");
+}
+void read(Reader& r, StreamPhase& m) {
+    m.delayMicros = r.u32();
+    if (m.delayMicros >= kStreamPeriodMicros) r.fault("stream phase beyond one send period");
 }
 
 // --- packets ------------------------------------------------------------------------------------

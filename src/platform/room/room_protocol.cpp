@@ -124,7 +124,8 @@ const char* messageName(const ServerMessage& m) {
                                              "OperationFailed", "RoomLeft", "PlayerEntered", "PlayerLeft",
                                              "MasterSwitched", "PropertiesChanged", "Instantiated", "Destroyed",
                                              "CallDelivered", "StreamDelivered", "Pong", "Closed",
-                                             "RoomListChanges", "StreamBatch", "Redirect"};
+                                             "RoomListChanges", "StreamBatch", "Redirect",
+                                             "StreamPhase"};
     static_assert(std::size(kNames) == std::variant_size_v<ServerMessage>);
     return kNames[m.index()];
 }

@@ -17,7 +17,7 @@ inline constexpr const char* kServerStoppedReason = "The room server stopped";
 inline constexpr const char* kConnectionLostReason = "Connection lost";
 
 // Version of the message format; a packet of another version is refused whole.
-inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::uint8_t kProtocolVersion = 3;
 
 // The two channels of a connection: operations and calls arrive reliably and in order; state records
 // may be lost, and an older record arriving after a newer one is dropped.
@@ -210,10 +210,21 @@ struct Redirect {
     friend bool operator==(const Redirect&, const Redirect&) = default;
 };
 
+// When to sample the stream: the member's next records are due `delayMicros` after this arrives,
+// then every send period. The server gives every member of a room the same moment, so that their
+// records reach it together and what each one receives travels in one datagram. It comes on
+// joining a room, and again when a member's records drift off the room's moment. Less than one
+// send period.
+struct StreamPhase {
+    std::uint32_t delayMicros = 0;
+    friend bool operator==(const StreamPhase&, const StreamPhase&) = default;
+};
+
 using ServerMessage =
     std::variant<Welcome, Refused, LobbyJoined, RoomList, RoomJoined, OperationFailed, RoomLeft,
                  PlayerEntered, PlayerLeft, MasterSwitched, PropertiesChanged, Instantiated, Destroyed,
-                 CallDelivered, StreamDelivered, Pong, Closed, RoomListChanges, StreamBatch, Redirect>;
+                 CallDelivered, StreamDelivered, Pong, Closed, RoomListChanges, StreamBatch, Redirect,
+                 StreamPhase>;
 
 // The channel a message travels on: state records on the stream channel, everything else reliably.
 inline Channel channelOf(const ClientMessage& m) {

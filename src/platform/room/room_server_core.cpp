@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "platform/engine/control_text.h"
 #include "platform/room/room_codec.h"
@@ -32,6 +33,15 @@ constexpr const char* kTooManyRoomsFromAddress = "Too many rooms from one addres
 constexpr const char* kPropertiesTooLarge = "The player's properties are too large";
 constexpr const char* kNoHello = "No Hello in time: the connection was closed";
 constexpr const char* kIdleInLobby = "Idle outside a room for too long: the connection was closed";
+
+// The stream's moment. A member whose records come, at their earliest over this many sends, further
+// than the slack from the room's moment is told the moment again, at most once per interval (a
+// client that ignores it costs a few bytes every so often, nothing more).
+constexpr int kPhaseArrivals = 8;
+constexpr std::int64_t kPhaseSlackMicros = 4'000;
+constexpr std::int64_t kPhaseRetellMicros = 2'000'000;
+
+std::int64_t floorMod(std::int64_t a, std::int64_t m) { return ((a % m) + m) % m; }
 
 // How often tick() looks over every connection.
 constexpr std::int64_t kSweepMicros = 100'000;
@@ -373,6 +383,7 @@ void RoomServerCore::handle(Connection& c, const wire::CreateRoom& m) {
     }
     auto room = std::make_unique<Room>();
     room->name = m.room;
+    room->streamMoment = now_;
     room->options = m.options;
     room->creatorAddress = c.address;
     if (auto refused = refuseEntry(*room, m.networkName, m.properties))
@@ -489,6 +500,7 @@ void RoomServerCore::enterRoom(Connection& c, Room& room, const std::string& net
     if (room.master == kNoActor) room.master = p.info.actor;
 
     sendSnapshot(c, room);
+    if (config_.alignStreamPhase) tellStreamPhase(room, room.players.back());
     output_.broadcast(others, wire::PlayerEntered{p.info});
     roomChanged(room);
     log(c, LogLevel::Info, who(c) + " joined room '" + room.name + "'");
@@ -698,6 +710,54 @@ void RoomServerCore::handle(Connection& c, const wire::Stream& m) {
     if (out.records.empty()) return;
     std::vector<ConnectionId> others = othersIn(*c.room, c.id);
     if (!others.empty()) output_.broadcast(others, out);
+    for (auto& p : c.room->players)
+        if (p.connection == c.id) return streamArrived(*c.room, p);
+}
+
+void RoomServerCore::tellStreamPhase(Room& room, Player& p) {
+    p.phaseToldAt = now_;
+    p.arrivalsSeen = 0;
+    std::int64_t delay = floorMod(room.streamMoment - p.phaseLead - now_, kStreamPeriodMicros);
+    output_.send(p.connection, wire::StreamPhase{static_cast<std::uint32_t>(delay)});
+}
+
+void RoomServerCore::streamArrived(Room& room, Player& p) {
+    const std::int64_t now = now_;
+    constexpr std::int64_t kHalfPeriod = kStreamPeriodMicros / 2;
+    // A round gathers what the members sampled for one moment: it ends when a member sends again, or
+    // half a period after it began, or when every member that has been streaming has sent. Then what
+    // waits for the members goes at once, without waiting out the flush window.
+    bool again = std::find(room.roundSenders.begin(), room.roundSenders.end(), p.connection) != room.roundSenders.end();
+    if (room.roundOpenedAt >= 0 && (again || now - room.roundOpenedAt >= kHalfPeriod)) {
+        room.roundSenders.clear();
+        room.roundOpenedAt = -1;
+    }
+    if (room.roundOpenedAt < 0) room.roundOpenedAt = now;
+    room.roundSenders.push_back(p.connection);
+    std::size_t streaming = 0;
+    for (auto& q : room.players)
+        if (q.connection == p.connection || (q.lastStreamAt >= 0 && now - q.lastStreamAt < kStreamPeriodMicros + kHalfPeriod))
+            ++streaming;
+    p.lastStreamAt = now;
+    if (room.roundSenders.size() >= streaming) {
+        std::vector<ConnectionId> members;
+        members.reserve(room.players.size());
+        for (auto& q : room.players) members.push_back(q.connection);
+        output_.streamRoundDone(members);
+        room.roundSenders.clear();
+        room.roundOpenedAt = -1;
+    }
+
+    // Keep the member on the room's moment. Its first sends after being told may still be on the
+    // old schedule, so they do not count.
+    if (!config_.alignStreamPhase || now - p.phaseToldAt < 2 * kStreamPeriodMicros) return;
+    std::int64_t arrival = floorMod(now - room.streamMoment + kHalfPeriod, kStreamPeriodMicros) - kHalfPeriod;
+    p.earliestArrival = p.arrivalsSeen == 0 ? arrival : std::min(p.earliestArrival, arrival);
+    if (++p.arrivalsSeen < kPhaseArrivals) return;
+    p.arrivalsSeen = 0;
+    if (std::abs(p.earliestArrival) <= kPhaseSlackMicros || now - p.phaseToldAt < kPhaseRetellMicros) return;
+    p.phaseLead = floorMod(p.phaseLead + p.earliestArrival, kStreamPeriodMicros);
+    tellStreamPhase(room, p);
 }
 
 void RoomServerCore::handle(Connection& c, const wire::Ping& m) { output_.send(c.id, wire::Pong{m.stamp}); }

@@ -46,6 +46,10 @@ public:
     // vanished peer (the server was stopped and its clients gave up) says so here; the core then
     // drops that player before it lets anyone new into a room.
     virtual bool stillThere(ConnectionId) const { return true; }
+    // Every member of a room that streams has sent its records for the room's moment: state
+    // records waiting to go to these connections (the room's members) may go now rather than at
+    // the end of a flush window.
+    virtual void streamRoundDone(std::span<const ConnectionId>) {}
 };
 
 // The defaults an operator would start from (fernwild-roomd lets them be changed).
@@ -103,6 +107,11 @@ struct RoomServerConfig {
     // this one (after about two million joins) goes on with the lowest number no present player
     // holds. It keeps every player's view ids (actor * 1000 + 1 .. + 999) within range.
     ActorNumber lastActorNumber = kLastActorNumber;
+    // Whether the members of a room are told when to sample their stream (StreamPhase), all at the
+    // same moment, so that what each receives from the others arrives together. Off: each member
+    // samples when it started to, and records are packed only as far as the flush window allows.
+    // The in-process server (LocalRoomServer) leaves it off.
+    bool alignStreamPhase = true;
 };
 
 class RoomServerCore {
@@ -166,6 +175,14 @@ private:
     struct Player {
         ConnectionId connection = 0;
         RoomPlayer info;
+        // Its stream against the room's moment: when its records last arrived, how much earlier
+        // than the room's moment it is told to sample (what its records take to arrive), when it
+        // was last told, and the earliest arrival, relative to the moment, of its latest records.
+        std::int64_t lastStreamAt = -1;
+        std::int64_t phaseLead = 0;
+        std::int64_t phaseToldAt = 0;
+        int arrivalsSeen = 0;
+        std::int64_t earliestArrival = 0;
     };
     struct Room {
         std::string name;
@@ -175,6 +192,11 @@ private:
         ActorNumber nextActor = 1;
         ActorNumber master = kNoActor;
         std::uint64_t changedAt = 0;  // the change count when the lobby's view of it last changed
+        // The room's moment to sample the stream (server time; it recurs every send period), and
+        // the round of records for the current moment: who has sent, since when.
+        std::int64_t streamMoment = 0;
+        std::vector<ConnectionId> roundSenders;
+        std::int64_t roundOpenedAt = -1;
         RoomInfo info() const {
             return {name, static_cast<int>(players.size()), options.maxPlayers, options.open, options.visible};
         }
@@ -234,6 +256,8 @@ private:
                                            const PlayerProperties& props) const;
     ActorNumber nextActorNumber(Room& room);
     void sendSnapshot(Connection& c, Room& room);
+    void tellStreamPhase(Room& room, Player& p);
+    void streamArrived(Room& room, Player& p);
     std::size_t propertyBytes(const Room& room) const;
     void failOperation(Connection& c, wire::Operation op, const std::string& reason);
     void redirect(Connection& c, wire::Operation op, const std::string& address);

@@ -279,8 +279,8 @@ TEST_F(FloodedNetRoom, AFlooderIsCutOffWhileOthersCarryOn) {
 }
 
 // A server whose clock the test holds, with a flush window of 10 ms: the records a player gets wait
-// at the server, never longer than the window, and then travel together, in the order they came,
-// as one message.
+// at the server until every member that streams has sent for the moment, never longer than the
+// window, and then travel together, in the order they came, as one message.
 class BatchedNetRoom : public NetRoom {
 protected:
     BatchedNetRoom() : BatchedNetRoom(std::make_shared<std::int64_t>(0)) {}
@@ -289,12 +289,14 @@ protected:
         NetServerOptions o;
         o.flushWindowMicros = 10'000;
         o.clock = [clock] { return *clock; };
+        // The clients sample when the test says, not at the room's moment.
+        o.core.alignStreamPhase = false;
         return o;
     }
     std::shared_ptr<std::int64_t> serverNow;
 };
 
-TEST_F(BatchedNetRoom, ARecipientsRecordsWaitForTheWindowThenGoTogetherInOrder) {
+TEST_F(BatchedNetRoom, ARecipientsRecordsWaitForTheRoundOrTheWindowThenGoTogetherInOrder) {
     NetPeer& a = add();
     NetPeer& b = add();
     NetPeer& c = add();
@@ -313,42 +315,65 @@ TEST_F(BatchedNetRoom, ARecipientsRecordsWaitForTheWindowThenGoTogetherInOrder) 
     a.client.setStreamSource(av, [&] { return std::vector<std::uint8_t>(16, ++n); });
     c.client.setStreamSource(cv, [&] { return std::vector<std::uint8_t>(16, ++n); });
     settle();
-    for (auto& p : peers) {
-        p->client.dispatch();
-        p->rec.take();
-    }
+    auto takeAll = [&] {
+        for (auto& p : peers) {
+            p->client.dispatch();
+            p->rec.take();
+        }
+    };
+    takeAll();
 
-    // a, c, a: three records from two players, the server's clock still.
+    // a and c both start streaming.
     std::int64_t t = 10'000'000;
     a.client.sampleStream(t);
     settle();
     c.client.sampleStream(t);
     settle();
-    a.client.sampleStream(t + 100'000);  // the next sample, ten a second
+    *serverNow = 10'000;
     settle();
-    std::uint64_t sentBefore = server->messagesSent();
+    takeAll();
+
     struct Step {
         std::int64_t serverMicros;
         std::vector<std::string> atB;
     };
-    const std::vector<Step> steps{
-        {0, {}},
-        {8'000, {}},  // within the window: still waiting
-        {10'000, {"record:1001:1", "record:3001:2", "record:1001:3"}},
+    auto play = [&](const std::vector<Step>& steps) {
+        for (auto& step : steps) {
+            SCOPED_TRACE(step.serverMicros);
+            *serverNow = step.serverMicros;
+            settle();
+            b.client.dispatch();
+            EXPECT_EQ(b.rec.take(), step.atB);
+        }
     };
-    for (auto& step : steps) {
-        SCOPED_TRACE(step.serverMicros);
-        *serverNow = step.serverMicros;
-        settle();
-        b.client.dispatch();
-        EXPECT_EQ(b.rec.take(), step.atB);
-    }
-    // One message to each recipient: b three records, c two of a's, a one of c's.
+
+    // Only a sends, twice: c's records for the moment never come, so a's wait out the window.
+    *serverNow = 50'000;
+    a.client.sampleStream(t + 100'000);
+    settle();
+    a.client.sampleStream(t + 200'000);  // the next sample, ten a second
+    settle();
+    std::uint64_t sentBefore = server->messagesSent();
+    play({{50'000, {}}, {58'000, {}}, {60'000, {"record:1001:3", "record:1001:4"}}});
+    // One message to each recipient: b and c two of a's records.
+    EXPECT_EQ(server->messagesSent() - sentBefore, 2u);
+    c.client.dispatch();
+    EXPECT_THAT(c.rec.take(), ElementsAre("record:1001:3", "record:1001:4"));
+
+    // Both send for the next moment: once c's record is in, everything goes, the clock still.
+    *serverNow = 100'000;
+    a.client.sampleStream(t + 300'000);
+    settle();
+    b.client.dispatch();
+    EXPECT_THAT(b.rec.take(), IsEmpty());
+    c.client.sampleStream(t + 100'000);
+    sentBefore = server->messagesSent();
+    play({{100'000, {"record:1001:5", "record:3001:6"}}});
     EXPECT_EQ(server->messagesSent() - sentBefore, 3u);
     a.client.dispatch();
     c.client.dispatch();
-    EXPECT_THAT(a.rec.take(), ElementsAre("record:3001:2"));
-    EXPECT_THAT(c.rec.take(), ElementsAre("record:1001:1", "record:1001:3"));
+    EXPECT_THAT(a.rec.take(), ElementsAre("record:3001:6"));
+    EXPECT_THAT(c.rec.take(), ElementsAre("record:1001:5"));
 }
 
 TEST(NetRoomServer, RefusesAFlushWindowOutsideItsBounds) {

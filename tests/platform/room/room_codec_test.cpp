@@ -80,6 +80,8 @@ std::vector<ServerMessage> everyServerMessage() {
         StreamBatch{{{1001, std::vector<std::uint8_t>(16, 1)}, {2001, std::vector<std::uint8_t>(16, 2)}}},
         StreamBatch{},
         Redirect{Operation::Create, "10.0.0.7:40701"},
+        StreamPhase{0},
+        StreamPhase{static_cast<std::uint32_t>(kStreamPeriodMicros - 1)},
     };
 }
 
@@ -371,6 +373,11 @@ TEST(StreamBatcher, TheClientRefusesBatchesThatBreakTheirLayout) {
         ASSERT_FALSE(decoded.ok());
         EXPECT_NE(decoded.error().find(c.error), std::string::npos) << decoded.error();
     }
+    // A moment to sample is within one send period.
+    const std::uint8_t phase = static_cast<std::uint8_t>(ServerMessage(StreamPhase{}).index());
+    auto late = decodeServerPacket(packet(phase, {0xa0, 0x86, 0x01, 0x00}, 1));  // 100,000 us
+    ASSERT_FALSE(late.ok());
+    EXPECT_NE(late.error().find("beyond one send period"), std::string::npos) << late.error();
 }
 
 TEST(RoomBounds, SendersAreHeldToTheCodecsBounds) {

@@ -26,7 +26,7 @@ TEST(Roomd, BadFlagsExitWithTwoAndTheUsage) {
         {"--bogus"}, {"--port", "abc"}, {"--port", "70000"}, {"--port"}, {"--max-rooms", "0"},
         {"--log-level", "loud"}, {"--bind="}, {"stray"}, {"--hello-seconds", "0"}, {"--idle-seconds", "x"},
         {"--connections-per-address", "0"}, {"--rooms-per-address", "-1"}, {"--bytes-per-second", "10"},
-        {"--max-connections", "5000"},
+        {"--max-connections", "5000"}, {"--stream-phase", "sometimes"},
         {"--directory", "http://127.0.0.1:6379"}, {"--directory", "redis://127.0.0.1"}, {"--directory="},
         {"--directory", "redis://127.0.0.1:6379", "--public-address", "nowhere"},
         {"--directory", "redis://127.0.0.1:6379", "--bind", "0.0.0.0"}, {"--node-id", "a"},
