@@ -1,185 +1,130 @@
-// fernwild-relay-bench: the relay benchmark, whole processes on loopback. Runs fernwild-roomd with R
-// rooms of 12 bots each streaming at the game's send rate, then the bare ENet fan-out
-// (fernwild-relay-raw) with the same bots doing the same work, and reports for each: records
-// delivered per second, the delay from a record's sampling to its delivery (p50, p99), and the
-// server's CPU; then the ratio of the two.
+// fernwild-relay-bench: the relay benchmark, whole processes on loopback. Runs fernwild-roomd (one
+// node, or several sharing a directory in a Redis server) with R rooms of 12 bots each streaming at
+// the game's send rate; then, in the same run, the bare ENet fan-out (fernwild-relay-raw) with the
+// same bots doing the same work, and the peer relay at the same rooms, players and rate. Reports for
+// each: records delivered per second and the share of those due, the delay from a record's sampling
+// to its delivery (p50, p99), the servers' CPU, and CPU-seconds per million deliveries; then the
+// ratios.
 //
-//   fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]
+//   fernwild-relay-bench [--rooms R] [--nodes N] [--seconds S] [--warmup S] [--bot-processes N]
+//                        [--flush-ms MS] [--stream-phase on|off] [--no-raw] [--peer DIR]
+//                        [--peer-load-processes N] [--smoke]
 //
-// --flush-ms is fernwild-roomd's flush window (its own default when not given). CPU-s/M is the
-// server's CPU-seconds per million records delivered.
+// --rooms counts every room; with --nodes N the rooms go where the cluster places them (a create on
+// the least loaded node), and bot processes connect to the nodes in turn. --flush-ms and
+// --stream-phase are fernwild-roomd's (its own defaults when not given). --peer DIR is the folder of
+// the peer relay (its run.py). The CPU of a cluster is its nodes' and the directory's together.
 //
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "platform/services/child_process.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using fw::platform::ChildProcess;
+
+constexpr int kPlayersPerRoom = 12;
+constexpr int kSendRate = 10;
 
 std::int64_t micros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-class Process {
-public:
-    explicit Process(std::vector<std::string> args) {
-        int outPipe[2], errPipe[2];
-        if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-        posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(outPipe[1]);
-        close(errPipe[1]);
-        out_ = outPipe[0];
-        err_ = errPipe[0];
-        fcntl(out_, F_SETFL, O_NONBLOCK);
-        fcntl(err_, F_SETFL, O_NONBLOCK);
-    }
-    ~Process() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-        close(err_);
-    }
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    void drain() {
-        char buf[65536];
-        ssize_t n;
-        while ((n = read(out_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        while ((n = read(err_, buf, sizeof buf)) > 0) err.append(buf, static_cast<std::size_t>(n));
-    }
-    bool waitForErr(const std::regex& re, std::smatch& m, double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            drain();
-            if (std::regex_search(err, m, re)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    int wait(double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            drain();
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                drain();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
-    }
-    // User and system CPU seconds so far.
-    double cpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        std::string s;
-        std::getline(stat, s);
-        auto close = s.rfind(')');
-        if (close == std::string::npos) return 0;
-        std::istringstream rest(s.substr(close + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::stod(field);
-            if (i == 15) stime = std::stod(field);
-        }
-        return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-
-    std::string out, err;
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1, err_ = -1;
-};
-
 struct Result {
     bool ok = false;
     double recordsPerSecond = 0;
-    double sentPerSecond = 0;
+    double duePerSecond = 0;  // what the bots' rooms should deliver at the send rate
     double p50 = 0, p99 = 0;  // ms
-    double cpu = 0;           // share of one core
+    double cpu = 0;           // cores, every server process of the run together
+    double perMillion() const { return recordsPerSecond > 0 ? cpu * 1e6 / recordsPerSecond : 0.0; }
+    double delivered() const { return duePerSecond > 0 ? recordsPerSecond / duePerSecond : 0.0; }
 };
 
 std::string dirOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-Result run(const std::vector<std::string>& serverArgs, const std::string& bots, const std::string& mode, int rooms,
-           int processes, double warmup, double seconds) {
-    Result result;
-    Process server(serverArgs);
-    std::smatch m;
-    if (!server.started() || !server.waitForErr(std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"), m, 10)) {
-        std::fprintf(stderr, "%s did not start:\n%s\n", serverArgs[0].c_str(), server.err.c_str());
-        return result;
-    }
-    std::string port = m[1];
+// A TCP port nothing listens on now (for the directory's Redis server).
+int freeTcpPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
 
-    std::vector<std::unique_ptr<Process>> botProcesses;
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/usr/sbin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return {};
+}
+
+// Runs the bots against servers already listening on `ports` (bot process i on ports[i % n]) and
+// reads the servers' CPU over the stretch every bot process measures.
+Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std::string>& ports, const std::string& bots,
+               const std::string& mode, int rooms, int processes, double warmup, double seconds) {
+    Result result;
+    std::vector<std::unique_ptr<ChildProcess>> botProcesses;
     processes = std::clamp(processes, 1, rooms);
     int first = 0;
     for (int i = 0; i < processes; ++i) {
         int count = rooms / processes + (i < rooms % processes ? 1 : 0);
-        botProcesses.push_back(std::make_unique<Process>(std::vector<std::string>{
-            bots, "--mode", mode, "--port", port, "--rooms", std::to_string(count), "--first-room", std::to_string(first),
-            "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds)}));
+        botProcesses.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+            bots, "--mode", mode, "--port", ports[static_cast<std::size_t>(i) % ports.size()], "--rooms", std::to_string(count),
+            "--first-room", std::to_string(first), "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds)}));
         first += count;
     }
-    // The server's CPU is read over the stretch every bot process measures.
     std::int64_t from = 0, until = INT64_MAX;
     for (auto& b : botProcesses) {
-        if (!b->waitForErr(std::regex("window ([0-9]+) ([0-9]+)"), m, 120)) {
+        std::vector<std::string> m;
+        if (!b->waitFor("window ([0-9]+) ([0-9]+)", 180'000, &m)) {
             std::fprintf(stderr, "bots did not start measuring:\n%s\n", b->err.c_str());
             return result;
         }
         from = std::max<std::int64_t>(from, std::stoll(m[1]));
         until = std::min<std::int64_t>(until, std::stoll(m[2]));
     }
-    double cpuFrom = 0, cpuUntil = 0;
+    auto cpuNow = [&] {
+        double total = 0;
+        for (auto* s : servers) total += s->cpuSeconds();
+        return total;
+    };
     if (until > from) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, from - micros())));
-        cpuFrom = server.cpuSeconds();
+        double cpuFrom = cpuNow();
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, until - micros())));
-        cpuUntil = server.cpuSeconds();
-        result.cpu = (cpuUntil - cpuFrom) / (static_cast<double>(until - from) / 1e6);
+        result.cpu = (cpuNow() - cpuFrom) / (static_cast<double>(until - from) / 1e6);
     }
 
     std::map<long, unsigned long long> histogram;
-    unsigned long long records = 0, sent = 0;
+    unsigned long long records = 0;
     for (auto& b : botProcesses) {
-        if (b->wait(120) != 0) {
+        if (b->exitCode(120'000) != 0) {
             std::fprintf(stderr, "a bot process failed:\n%s\n", b->err.c_str());
             return result;
         }
@@ -190,10 +135,6 @@ Result run(const std::vector<std::string>& serverArgs, const std::string& bots, 
                 unsigned long long n;
                 lines >> n;
                 records += n;
-            } else if (word == "sent") {
-                unsigned long long n;
-                lines >> n;
-                sent += n;
             } else if (word == "us") {
                 long us;
                 unsigned long long n;
@@ -202,9 +143,6 @@ Result run(const std::vector<std::string>& serverArgs, const std::string& bots, 
             }
         }
     }
-    kill(server.pid(), SIGTERM);
-    server.wait(10);
-
     auto percentile = [&](double p) {
         unsigned long long target = static_cast<unsigned long long>(p * static_cast<double>(records));
         unsigned long long seen = 0;
@@ -216,73 +154,222 @@ Result run(const std::vector<std::string>& serverArgs, const std::string& bots, 
     };
     result.ok = true;
     result.recordsPerSecond = static_cast<double>(records) / seconds;
-    result.sentPerSecond = static_cast<double>(sent) / (warmup + seconds);
+    result.duePerSecond = rooms * kPlayersPerRoom * kSendRate * (kPlayersPerRoom - 1.0);
     result.p50 = percentile(0.50);
     result.p99 = percentile(0.99);
     return result;
 }
 
+struct RoomdRun {
+    int rooms = 0, nodes = 1, processes = 16;
+    double warmup = 3, seconds = 10;
+    std::string flushMs, streamPhase, bots;
+};
+
+// fernwild-roomd alone, or N nodes on a Redis directory as scripts/cluster starts them.
+Result runRoomd(const RoomdRun& r) {
+    std::unique_ptr<ChildProcess> redis;
+    std::vector<ChildProcess*> servers;
+    std::string directory;
+    if (r.nodes > 1) {
+        std::string redisServer = findOnPath("redis-server");
+        int port = freeTcpPort();
+        if (redisServer.empty() || port == 0) {
+            std::fprintf(stderr, "--nodes needs redis-server on the PATH (scripts/deps installs it)\n");
+            return {};
+        }
+        redis = std::make_unique<ChildProcess>(std::vector<std::string>{
+            redisServer, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+            "--logfile", ""});
+        // Redis writes its banner to standard output; ready once it accepts connections.
+        bool ready = false;
+        for (int i = 0; i < 500 && !ready; ++i) {
+            redis->readOutput();
+            ready = redis->out.find("Ready to accept connections") != std::string::npos;
+            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ready) {
+            std::fprintf(stderr, "redis-server did not start:\n%s%s\n", redis->out.c_str(), redis->err.c_str());
+            return {};
+        }
+        directory = "redis://127.0.0.1:" + std::to_string(port);
+        servers.push_back(redis.get());
+    }
+    // Every bot is on this machine: one address. A node gets the ENet slots the run needs (every
+    // bot may end up on it), as an operator sizes a node for its load.
+    const int slots = std::min(4095, 2 * r.rooms * kPlayersPerRoom + 64);
+    std::vector<std::unique_ptr<ChildProcess>> nodes;
+    std::vector<std::string> ports;
+    for (int i = 0; i < r.nodes; ++i) {
+        std::vector<std::string> args = {FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms",
+                                         std::to_string(r.rooms + 10), "--connections-per-address", "4095",
+                                         "--rooms-per-address", std::to_string(r.rooms + 10), "--max-connections",
+                                         std::to_string(slots)};
+        if (!r.flushMs.empty()) args.insert(args.end(), {"--flush-ms", r.flushMs});
+        if (!r.streamPhase.empty()) args.insert(args.end(), {"--stream-phase", r.streamPhase});
+        if (!directory.empty()) args.insert(args.end(), {"--directory", directory, "--node-id", "bench-" + std::to_string(i + 1)});
+        nodes.push_back(std::make_unique<ChildProcess>(args));
+        std::vector<std::string> m;
+        if (!nodes.back()->waitFor("listening on 127\\.0\\.0\\.1:([0-9]+)", 10'000, &m)) {
+            std::fprintf(stderr, "fernwild-roomd did not start:\n%s\n", nodes.back()->err.c_str());
+            return {};
+        }
+        if (!directory.empty() && !nodes.back()->waitFor("in the directory at", 10'000)) {
+            std::fprintf(stderr, "fernwild-roomd did not join the directory:\n%s\n", nodes.back()->err.c_str());
+            return {};
+        }
+        ports.push_back(m[1]);
+        servers.push_back(nodes.back().get());
+    }
+    // The nodes read each other at their first renewal.
+    if (r.nodes > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds);
+    for (auto& n : nodes) {
+        n->signal(SIGTERM);
+        n->exitCode(10'000);
+    }
+    return result;
+}
+
+Result runRaw(const std::string& raw, const RoomdRun& r) {
+    ChildProcess server({raw});
+    std::vector<std::string> m;
+    if (!server.started() || !server.waitFor("listening on 127\\.0\\.0\\.1:([0-9]+)", 10'000, &m)) {
+        std::fprintf(stderr, "%s did not start:\n%s\n", raw.c_str(), server.err.c_str());
+        return {};
+    }
+    return runBots({&server}, {m[1]}, r.bots, "raw", r.rooms, r.processes, r.warmup, r.seconds);
+}
+
+// The peer relay's own harness: one JSON line with what it delivered, its CPU and its latency.
+Result runPeer(const std::string& dir, int rooms, double seconds, int loadProcesses) {
+    Result result;
+    std::string python = findOnPath("python3");
+    if (python.empty()) {
+        std::fprintf(stderr, "the peer relay needs python3\n");
+        return result;
+    }
+    ChildProcess peer({python, dir + "/run.py", std::to_string(rooms), std::to_string(kSendRate),
+                       std::to_string(static_cast<int>(seconds)), std::to_string(loadProcesses)});
+    int status = peer.exitCode(static_cast<int>((seconds + 600) * 1000));
+    auto field = [&](const char* name) -> std::optional<double> {
+        std::smatch m;
+        if (!std::regex_search(peer.out, m, std::regex(std::string("\"") + name + "\"\\s*:\\s*([-0-9.eE+]+)"))) return std::nullopt;
+        return std::stod(m[1]);
+    };
+    auto delivered = field("deliveredPerSec"), due = field("expectedPerSec"), cpu = field("relayCpuCores"),
+         p50 = field("p50ms"), p99 = field("p99ms");
+    if (status != 0 || !delivered || !cpu || !p99) {
+        std::fprintf(stderr, "the peer relay did not report (exit %d):\n%s\n%s\n", status, peer.out.c_str(), peer.err.c_str());
+        return result;
+    }
+    result.ok = true;
+    result.recordsPerSecond = *delivered;
+    result.duePerSecond = due.value_or(rooms * kPlayersPerRoom * kSendRate * (kPlayersPerRoom - 1.0));
+    result.cpu = *cpu;
+    result.p50 = p50.value_or(0);
+    result.p99 = *p99;
+    return result;
+}
+
+void printRow(const char* name, const Result& r) {
+    std::printf("%-22s %12.0f %9.1f%% %9.2f %9.2f %10.2f %10.2f\n", name, r.recordsPerSecond, r.delivered() * 100, r.p50,
+                r.p99, r.cpu, r.perMillion());
+}
+
+constexpr const char* kUsage =
+    "usage: fernwild-relay-bench [--rooms R] [--nodes N] [--seconds S] [--warmup S] [--bot-processes N]\n"
+    "                            [--flush-ms MS] [--stream-phase on|off] [--no-raw] [--peer DIR]\n"
+    "                            [--peer-load-processes N] [--smoke]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rooms = 100, processes = 16;
-    double seconds = 10, warmup = 3;
-    bool smoke = false;
-    std::string flushMs;
+    RoomdRun r;
+    r.rooms = 100;
+    bool smoke = false, withRaw = true;
+    std::string peerDir;
+    int peerLoad = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string("0"); };
-        if (a == "--rooms") rooms = std::stoi(next());
-        else if (a == "--seconds") seconds = std::stod(next());
-        else if (a == "--warmup") warmup = std::stod(next());
-        else if (a == "--bot-processes") processes = std::stoi(next());
-        else if (a == "--flush-ms") flushMs = next();
+        auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        auto number = [&](int min) -> std::optional<int> {
+            auto v = next();
+            if (!v) return std::nullopt;
+            try {
+                int n = std::stoi(*v);
+                if (n >= min) return n;
+            } catch (const std::exception&) {
+            }
+            return std::nullopt;
+        };
+        std::optional<int> n;
+        if (a == "--rooms" && (n = number(1))) r.rooms = *n;
+        else if (a == "--nodes" && (n = number(1))) r.nodes = *n;
+        else if (a == "--seconds" && (n = number(1))) r.seconds = *n;
+        else if (a == "--warmup" && (n = number(0))) r.warmup = *n;
+        else if (a == "--bot-processes" && (n = number(1))) r.processes = *n;
+        else if (a == "--peer-load-processes" && (n = number(1))) peerLoad = *n;
+        else if (a == "--flush-ms" && i + 1 < argc) r.flushMs = argv[++i];
+        else if (a == "--stream-phase" && i + 1 < argc) r.streamPhase = argv[++i];
+        else if (a == "--peer" && i + 1 < argc) peerDir = argv[++i];
+        else if (a == "--no-raw") withRaw = false;
         else if (a == "--smoke") smoke = true;
         else {
-            std::fprintf(stderr, "usage: fernwild-relay-bench [--rooms R] [--seconds S] [--warmup S] [--bot-processes N] [--flush-ms MS] [--smoke]\n");
+            std::fprintf(stderr, "fernwild-relay-bench: bad argument '%s'\n%s", a.c_str(), kUsage);
             return 2;
         }
     }
+    if (!peerDir.empty() && access((peerDir + "/run.py").c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "fernwild-relay-bench: no run.py in '%s'\n%s", peerDir.c_str(), kUsage);
+        return 2;
+    }
     if (smoke) {
-        rooms = 2;
-        seconds = 1;
-        warmup = 0.5;
-        processes = 1;
+        r.rooms = 2;
+        r.seconds = 1;
+        r.warmup = 0.5;
+        r.processes = 1;
     }
     std::string self(1024, '\0');
-    ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
-    self.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    ssize_t len = readlink("/proc/self/exe", self.data(), self.size());
+    self.resize(len > 0 ? static_cast<std::size_t>(len) : 0);
     std::string here = dirOf(self);
-    std::string bots = here + "/fernwild-relay-bots";
-    std::string raw = here + "/fernwild-relay-raw";
+    r.bots = here + "/fernwild-relay-bots";
 
-    std::printf("relay benchmark: %d rooms x 12 bots, %d records/s per bot, %.0f s measured after %.0f s, %d bot processes\n",
-                rooms, 10, seconds, warmup, processes);
+    std::printf("relay benchmark: %d rooms x %d bots on %d node%s, %d records/s per bot, %.0f s measured after %.0f s, "
+                "%d bot processes\n",
+                r.rooms, kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, r.seconds, r.warmup, r.processes);
     std::fflush(stdout);
-    // Every bot is on this machine: one address.
-    std::vector<std::string> roomd = {FW_ROOMD_PATH, "--port", "0", "--log-level", "warning", "--max-rooms",
-                                      std::to_string(rooms + 10), "--connections-per-address", "4095",
-                                      "--rooms-per-address", std::to_string(rooms + 10)};
-    if (!flushMs.empty()) {
-        roomd.push_back("--flush-ms");
-        roomd.push_back(flushMs);
+    Result ours = runRoomd(r);
+    if (!ours.ok) return 1;
+    std::optional<Result> bare, peer;
+    if (withRaw) {
+        bare = runRaw(here + "/fernwild-relay-raw", r);
+        if (!bare->ok) return 1;
     }
-    Result ours = run(roomd,
-                      bots, "room", rooms, processes, warmup, seconds);
-    Result bare = run({raw}, bots, "raw", rooms, processes, warmup, seconds);
-    if (!ours.ok || !bare.ok) return 1;
+    if (!peerDir.empty()) {
+        peer = runPeer(peerDir, r.rooms, r.seconds, peerLoad > 0 ? peerLoad : std::min(r.processes, 8));
+        if (!peer->ok) return 1;
+    }
 
-    double expected = rooms * 12.0 * 10.0 * 11.0;
-    auto perMillion = [](const Result& r) { return r.recordsPerSecond > 0 ? r.cpu * 1e6 / r.recordsPerSecond : 0.0; };
-    std::printf("%-16s %14s %10s %10s %12s %10s\n", "", "records/s", "p50 ms", "p99 ms", "server CPU", "CPU-s/M");
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "fernwild-roomd", ours.recordsPerSecond, ours.p50, ours.p99,
-                ours.cpu * 100, perMillion(ours));
-    std::printf("%-16s %14.0f %10.2f %10.2f %11.0f%% %10.2f\n", "raw ENet", bare.recordsPerSecond, bare.p50, bare.p99,
-                bare.cpu * 100, perMillion(bare));
-    std::printf("expected records/s at the send rate: %.0f (records sampled/s: roomd %.0f, raw %.0f)\n", expected,
-                ours.sentPerSecond, bare.sentPerSecond);
-    std::printf("fernwild-roomd / raw ENet records/s: %.3f\n", bare.recordsPerSecond > 0 ? ours.recordsPerSecond / bare.recordsPerSecond : 0.0);
-    std::printf("added over raw ENet: p50 %+.2f ms, p99 %+.2f ms\n", ours.p50 - bare.p50, ours.p99 - bare.p99);
-    if (smoke && (ours.recordsPerSecond <= 0 || bare.recordsPerSecond <= 0)) return 1;
+    std::printf("%-22s %12s %10s %9s %9s %10s %10s\n", "", "records/s", "delivered", "p50 ms", "p99 ms", "CPU cores",
+                "CPU-s/M");
+    std::string name = "fernwild-roomd" + (r.nodes > 1 ? " x" + std::to_string(r.nodes) : std::string());
+    printRow(name.c_str(), ours);
+    if (bare) printRow("raw ENet", *bare);
+    if (peer) printRow("the peer relay", *peer);
+    std::printf("due at the send rate: %.0f records/s\n", ours.duePerSecond);
+    if (bare)
+        std::printf("raw ENet / fernwild-roomd: CPU-s/M %.2fx, p99 %+.2f ms\n",
+                    ours.perMillion() > 0 ? bare->perMillion() / ours.perMillion() : 0.0, bare->p99 - ours.p99);
+    if (peer)
+        std::printf("the peer relay / fernwild-roomd: CPU-s/M %.2fx, p99 %.2fx, records/s %.3fx\n",
+                    ours.perMillion() > 0 ? peer->perMillion() / ours.perMillion() : 0.0,
+                    ours.p99 > 0 ? peer->p99 / ours.p99 : 0.0,
+                    ours.recordsPerSecond > 0 ? peer->recordsPerSecond / ours.recordsPerSecond : 0.0);
+    if (smoke && (ours.recordsPerSecond <= 0 || (bare && bare->recordsPerSecond <= 0))) return 1;
     return 0;
 }

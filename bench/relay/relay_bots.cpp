@@ -103,6 +103,7 @@ struct RoomBot {
     std::vector<fw::platform::Connection> connections;
     std::string room;
     bool creator = false;
+    std::int64_t retryJoinAt = -1;  // a join refused while the nodes of a cluster catch up
     std::int64_t startAt = 0;  // its first sample: bots are spread over one send period
     std::uint32_t seq = 0;
 };
@@ -120,12 +121,18 @@ bool runRoomBots(const Options& o, Stats& stats) {
             RoomBot* b = bot.get();
             b->connections.push_back(b->client->streamRecordReceived().connect(
                 [&stats](ViewId, const std::vector<std::uint8_t>& bytes) { stats.received(bytes.data(), bytes.size()); }));
+            // On a cluster a node may not yet have heard of a room just made on another: ask again.
+            b->connections.push_back(b->client->joinRoomFailed().connect([b](const std::string&) { b->retryJoinAt = micros() + 200'000; }));
             bots.push_back(std::move(bot));
         }
     }
     auto pump = [&](std::int64_t sampleAt) {
         for (auto& b : bots) {
             b->client->dispatch();
+            if (b->retryJoinAt >= 0 && micros() >= b->retryJoinAt) {
+                b->retryJoinAt = -1;
+                b->client->joinRoom(b->room);
+            }
             if (sampleAt >= 0 && sampleAt >= b->startAt) b->client->sampleStream(sampleAt);
         }
     };

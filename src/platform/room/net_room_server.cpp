@@ -25,6 +25,7 @@ constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} *
 // out): everyone was silent, so silence is not held against anyone until they have had time to be
 // heard again.
 constexpr std::int64_t kStallMicros = 1'000'000;
+constexpr std::int64_t kSilenceCheckMicros = 100'000;
 // Data one peer may have waiting in ENet for reassembly and delivery.
 constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
@@ -90,8 +91,11 @@ int NetRoomServer::service(int timeoutMillis) {
         std::int64_t untilDue = std::max<std::int64_t>(0, nextBatchDue_ - nowMicros());
         wait = std::min<int>(wait, static_cast<int>((untilDue + 999) / 1000));
     }
-    while (enet_host_service(host_, &event, static_cast<enet_uint32>(wait)) > 0) {
-        wait = 0;
+    // The socket is read once a round: each read walks every slot of the host, so what it brought is
+    // handed out from ENet's queue (which walks nothing), and what arrives meanwhile waits for the
+    // next round, which the caller starts at once.
+    for (int got = enet_host_service(host_, &event, static_cast<enet_uint32>(wait)); got > 0;
+         got = enet_host_check_events(host_, &event)) {
         // Under steady traffic the socket never runs dry: answers go out every so many events
         // rather than only once it does.
         if (++events % kEventsPerFlush == 0) {
@@ -247,6 +251,10 @@ bool NetRoomServer::stillThere(ConnectionId connection) const {
 
 void NetRoomServer::dropSilentPeers(std::int64_t now) {
     if (resumedAt_ >= 0 && now - resumedAt_ < kGhostSilenceMicros) return;
+    // Silence is counted in seconds: a look every tenth of one is enough, and spares a walk over
+    // every link in every round of a busy server.
+    if (lastSilenceCheck_ >= 0 && now - lastSilenceCheck_ < kSilenceCheckMicros) return;
+    lastSilenceCheck_ = now;
     std::vector<ConnectionId> silent;
     for (auto& [id, link] : links_)
         if (!link.closing && !stillThere(id)) silent.push_back(id);

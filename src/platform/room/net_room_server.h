@@ -112,6 +112,7 @@ private:
     std::uint64_t sent_ = 0;
     std::int64_t lastService_ = -1;
     std::int64_t resumedAt_ = -1;  // when service went on after a stall of the whole process
+    std::int64_t lastSilenceCheck_ = -1;
 };
 
 // Services a server and its clients on loopback until nothing is in flight anywhere (everything sent

@@ -40,6 +40,11 @@ constexpr const char* kIdleInLobby = "Idle outside a room for too long: the conn
 constexpr int kPhaseArrivals = 8;
 constexpr std::int64_t kPhaseSlackMicros = 4'000;
 constexpr std::int64_t kPhaseRetellMicros = 2'000'000;
+// The moments rooms may have: every 5 ms of the send period.
+constexpr std::int64_t kMomentSlotMicros = 5'000;
+constexpr std::uint64_t kMomentSlots = kStreamPeriodMicros / kMomentSlotMicros;
+constexpr std::uint64_t kMomentSlotStep = 7;  // shares no factor with the number of slots
+static_assert(kStreamPeriodMicros % kMomentSlotMicros == 0);
 
 std::int64_t floorMod(std::int64_t a, std::int64_t m) { return ((a % m) + m) % m; }
 
@@ -383,7 +388,9 @@ void RoomServerCore::handle(Connection& c, const wire::CreateRoom& m) {
     }
     auto room = std::make_unique<Room>();
     room->name = m.room;
-    room->streamMoment = now_;
+    // Rooms' moments are spread over the send period, on a few slots that successive rooms take in
+    // turn: the server's datagrams come in bursts it reads together, never all at once.
+    room->streamMoment = static_cast<std::int64_t>((roomsMade_++ * kMomentSlotStep) % kMomentSlots) * kMomentSlotMicros;
     room->options = m.options;
     room->creatorAddress = c.address;
     if (auto refused = refuseEntry(*room, m.networkName, m.properties))

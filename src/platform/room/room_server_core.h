@@ -286,6 +286,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::string>> closedRooms_;
     std::int64_t nextChangesAt_ = 0;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
+    std::uint64_t roomsMade_ = 0;
     RoomPlacement* placement_ = nullptr;
     std::int64_t now_ = 0;      // the latest time a transport gave
     std::int64_t lastSweep_ = 0;
