@@ -54,6 +54,7 @@ struct Result {
     double duePerSecond = 0;  // what the bots' rooms should deliver at the send rate
     double p50 = 0, p99 = 0;  // ms
     double cpu = 0;           // cores, every server process of the run together
+    std::vector<double> each;  // cores, per server process
     double perMillion() const { return recordsPerSecond > 0 ? cpu * 1e6 / recordsPerSecond : 0.0; }
     double delivered() const { return duePerSecond > 0 ? recordsPerSecond / duePerSecond : 0.0; }
 };
@@ -87,7 +88,7 @@ std::string findOnPath(const std::string& name) {
 // Runs the bots against servers already listening on `ports` (bot process i on ports[i % n]) and
 // reads the servers' CPU over the stretch every bot process measures.
 Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std::string>& ports, const std::string& bots,
-               const std::string& mode, int rooms, int processes, double warmup, double seconds) {
+               const std::string& mode, int rooms, int processes, double warmup, double seconds, double settle = 0) {
     Result result;
     std::vector<std::unique_ptr<ChildProcess>> botProcesses;
     processes = std::clamp(processes, 1, rooms);
@@ -96,7 +97,8 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
         int count = rooms / processes + (i < rooms % processes ? 1 : 0);
         botProcesses.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
             bots, "--mode", mode, "--port", ports[static_cast<std::size_t>(i) % ports.size()], "--rooms", std::to_string(count),
-            "--first-room", std::to_string(first), "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds)}));
+            "--first-room", std::to_string(first), "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds),
+            "--settle", std::to_string(settle)}));
         first += count;
     }
     std::int64_t from = 0, until = INT64_MAX;
@@ -109,16 +111,15 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
         from = std::max<std::int64_t>(from, std::stoll(m[1]));
         until = std::min<std::int64_t>(until, std::stoll(m[2]));
     }
-    auto cpuNow = [&] {
-        double total = 0;
-        for (auto* s : servers) total += s->cpuSeconds();
-        return total;
-    };
     if (until > from) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, from - micros())));
-        double cpuFrom = cpuNow();
+        std::vector<double> cpuFrom;
+        for (auto* s : servers) cpuFrom.push_back(s->cpuSeconds());
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, until - micros())));
-        result.cpu = (cpuNow() - cpuFrom) / (static_cast<double>(until - from) / 1e6);
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            result.each.push_back((servers[i]->cpuSeconds() - cpuFrom[i]) / (static_cast<double>(until - from) / 1e6));
+            result.cpu += result.each.back();
+        }
     }
 
     std::map<long, unsigned long long> histogram;
@@ -223,7 +224,10 @@ Result runRoomd(const RoomdRun& r) {
     }
     // The nodes read each other at their first renewal.
     if (r.nodes > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds);
+    // Bots wait a renewal and a half in the lobby, so that each node places rooms on what the others
+    // hold now rather than on what they held before the bots came.
+    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds,
+                            r.nodes > 1 ? 1.5 : 0);
     for (auto& n : nodes) {
         n->signal(SIGTERM);
         n->exitCode(10'000);
@@ -359,6 +363,12 @@ int main(int argc, char** argv) {
                 "CPU-s/M");
     std::string name = "fernwild-roomd" + (r.nodes > 1 ? " x" + std::to_string(r.nodes) : std::string());
     printRow(name.c_str(), ours);
+    if (r.nodes > 1) {
+        // The directory's Redis server first, then each node.
+        std::printf("  CPU cores: directory %.3f, nodes", ours.each.empty() ? 0.0 : ours.each[0]);
+        for (std::size_t i = 1; i < ours.each.size(); ++i) std::printf(" %.2f", ours.each[i]);
+        std::printf("\n");
+    }
     if (bare) printRow("raw ENet", *bare);
     if (peer) printRow("the peer relay", *peer);
     std::printf("due at the send rate: %.0f records/s\n", ours.duePerSecond);

@@ -45,6 +45,7 @@ struct Options {
     int firstRoom = 0;
     double warmup = 2;
     double seconds = 5;
+    double settle = 0;
 };
 
 struct Stats {
@@ -91,6 +92,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (k == "--first-room") o.firstRoom = std::stoi(v);
         else if (k == "--warmup") o.warmup = std::stod(v);
         else if (k == "--seconds") o.seconds = std::stod(v);
+        else if (k == "--settle") o.settle = std::stod(v);
         else return false;
     }
     return o.port != 0 && (o.mode == "room" || o.mode == "raw");
@@ -104,6 +106,10 @@ struct RoomBot {
     std::string room;
     bool creator = false;
     std::int64_t retryJoinAt = -1;  // a join refused while the nodes of a cluster catch up
+    std::int64_t retryCreateAt = -1;
+    std::int64_t reconnectAt = -1;
+    bool wantsRoom = false;  // asks for its room once it is in the lobby
+    std::string name;
     std::int64_t startAt = 0;  // its first sample: bots are spread over one send period
     std::uint32_t seq = 0;
 };
@@ -123,6 +129,20 @@ bool runRoomBots(const Options& o, Stats& stats) {
                 [&stats](ViewId, const std::vector<std::uint8_t>& bytes) { stats.received(bytes.data(), bytes.size()); }));
             // On a cluster a node may not yet have heard of a room just made on another: ask again.
             b->connections.push_back(b->client->joinRoomFailed().connect([b](const std::string&) { b->retryJoinAt = micros() + 200'000; }));
+            b->connections.push_back(b->client->createRoomFailed().connect([b](const std::string& why) {
+                std::fprintf(stderr, "bots: %s not created (asking again): %s\n", b->room.c_str(), why.c_str());
+                b->retryCreateAt = micros() + 500'000;
+            }));
+            // A bot that loses its connection (a redirect to a node that did not answer in time)
+            // comes back as a player's game would: it connects again and asks for its room again.
+            b->connections.push_back(b->client->disconnected().connect([b](const std::string& why) {
+                std::fprintf(stderr, "bots: a bot of %s lost its connection (coming back): %s\n", b->room.c_str(), why.c_str());
+                b->reconnectAt = micros() + 500'000;
+                b->wantsRoom = true;
+            }));
+            b->connections.push_back(b->client->connectFailed().connect([b](const std::string&) {
+                b->reconnectAt = micros() + 500'000;
+            }));
             bots.push_back(std::move(bot));
         }
     }
@@ -132,6 +152,19 @@ bool runRoomBots(const Options& o, Stats& stats) {
             if (b->retryJoinAt >= 0 && micros() >= b->retryJoinAt) {
                 b->retryJoinAt = -1;
                 b->client->joinRoom(b->room);
+            }
+            if (b->reconnectAt >= 0 && micros() >= b->reconnectAt) {
+                b->reconnectAt = -1;
+                b->client->connect("v1.0", b->name);
+            }
+            if (b->wantsRoom && b->client->inLobby()) {
+                b->wantsRoom = false;
+                if (b->creator) b->client->createRoom(b->room, {});
+                else b->client->joinRoom(b->room);
+            }
+            if (b->retryCreateAt >= 0 && micros() >= b->retryCreateAt) {
+                b->retryCreateAt = -1;
+                b->client->createRoom(b->room, {});
             }
             if (sampleAt >= 0 && sampleAt >= b->startAt) b->client->sampleStream(sampleAt);
         }
@@ -147,21 +180,25 @@ bool runRoomBots(const Options& o, Stats& stats) {
     };
     // Connections open a few at a time: a storm of handshakes only measures ENet's retries.
     for (std::size_t i = 0; i < bots.size(); ++i) {
-        bots[i]->client->connect("v1.0", "bot" + std::to_string(o.firstRoom * kPlayersPerRoom + static_cast<int>(i)));
+        bots[i]->name = "bot" + std::to_string(o.firstRoom * kPlayersPerRoom + static_cast<int>(i));
+        bots[i]->client->connect("v1.0", bots[i]->name);
         if (i % 20 == 19) waitUntil([] { return false; }, 0.01);
     }
     if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inLobby()) return false; return true; }, 60)) {
         std::fprintf(stderr, "bots: not every bot reached the lobby\n");
         return false;
     }
+    // On a cluster, the nodes place rooms by the load they last read of each other: they read it
+    // again before the rooms are made.
+    if (o.settle > 0) waitUntil([] { return false; }, o.settle);
     for (auto& b : bots)
-        if (b->creator) b->client->createRoom(b->room, {});
+        if (b->creator) b->wantsRoom = true;
     if (!waitUntil([&] { for (auto& b : bots) if (b->creator && !b->client->inRoom()) return false; return true; }, 30)) {
         std::fprintf(stderr, "bots: rooms were not created\n");
         return false;
     }
     for (auto& b : bots)
-        if (!b->creator) b->client->joinRoom(b->room);
+        if (!b->creator) b->wantsRoom = true;
     if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inRoom()) return false; return true; }, 30)) {
         std::fprintf(stderr, "bots: not every bot joined its room\n");
         return false;
@@ -303,7 +340,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: fernwild-relay-bots --mode room|raw --port PORT [--host H] [--rooms R] [--first-room K] "
-                     "[--warmup S] [--seconds S]\n");
+                     "[--warmup S] [--seconds S] [--settle S]\n");
         return 2;
     }
     rlimit files{};
