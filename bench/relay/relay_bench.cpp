@@ -98,9 +98,17 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
         botProcesses.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
             bots, "--mode", mode, "--port", ports[static_cast<std::size_t>(i) % ports.size()], "--rooms", std::to_string(count),
             "--first-room", std::to_string(first), "--warmup", std::to_string(warmup), "--seconds", std::to_string(seconds),
-            "--settle", std::to_string(settle)}));
+            "--settle", std::to_string(settle), "--wait-for-go", "1"}));
         first += count;
     }
+    // Every process streams from the same moment on, once all of them have their bots in the rooms.
+    for (auto& b : botProcesses) {
+        if (!b->waitFor("\\bready\\b", 300'000)) {
+            std::fprintf(stderr, "bots did not get ready:\n%s\n", b->err.c_str());
+            return result;
+        }
+    }
+    for (auto& b : botProcesses) b->signal(SIGUSR1);
     std::int64_t from = 0, until = INT64_MAX;
     for (auto& b : botProcesses) {
         std::vector<std::string> m;
@@ -111,6 +119,8 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
         from = std::max<std::int64_t>(from, std::stoll(m[1]));
         until = std::min<std::int64_t>(until, std::stoll(m[2]));
     }
+    if (until <= from)
+        std::fprintf(stderr, "the bot processes' measured stretches do not overlap: no CPU figure (fewer bot processes?)\n");
     if (until > from) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, from - micros())));
         std::vector<double> cpuFrom;

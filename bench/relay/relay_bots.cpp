@@ -10,9 +10,11 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,7 +48,17 @@ struct Options {
     double warmup = 2;
     double seconds = 5;
     double settle = 0;
+    bool waitForGo = false;
 };
+
+// With --wait-for-go, a bot process says "ready" once its bots are in their rooms and starts
+// streaming on SIGUSR1, so that every process of a run measures the same stretch.
+volatile std::sig_atomic_t go = 0;
+void onGo(int) { go = 1; }
+void sayReady() {
+    std::fprintf(stderr, "ready\n");
+    std::fflush(stderr);
+}
 
 struct Stats {
     std::vector<std::uint64_t> histogram = std::vector<std::uint64_t>(kBuckets + 1, 0);
@@ -93,6 +105,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (k == "--warmup") o.warmup = std::stod(v);
         else if (k == "--seconds") o.seconds = std::stod(v);
         else if (k == "--settle") o.settle = std::stod(v);
+        else if (k == "--wait-for-go") o.waitForGo = v == "1";
         else return false;
     }
     return o.port != 0 && (o.mode == "room" || o.mode == "raw");
@@ -131,7 +144,9 @@ bool runRoomBots(const Options& o, Stats& stats) {
             b->connections.push_back(b->client->joinRoomFailed().connect([b](const std::string&) { b->retryJoinAt = micros() + 200'000; }));
             b->connections.push_back(b->client->createRoomFailed().connect([b](const std::string& why) {
                 std::fprintf(stderr, "bots: %s not created (asking again): %s\n", b->room.c_str(), why.c_str());
-                b->retryCreateAt = micros() + 500'000;
+                // Made on an earlier try whose answer was lost with the connection: join it.
+                if (why.find("already exists") != std::string::npos) b->retryJoinAt = micros() + 200'000;
+                else b->retryCreateAt = micros() + 500'000;
             }));
             // A bot that loses its connection (a redirect to a node that did not answer in time)
             // comes back as a player's game would: it connects again and asks for its room again.
@@ -202,6 +217,10 @@ bool runRoomBots(const Options& o, Stats& stats) {
     if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inRoom()) return false; return true; }, 30)) {
         std::fprintf(stderr, "bots: not every bot joined its room\n");
         return false;
+    }
+    if (o.waitForGo) {
+        sayReady();
+        waitUntil([] { return go != 0; }, 600);
     }
     std::int64_t start = micros();
     std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
@@ -292,6 +311,14 @@ bool runRawBots(const Options& o, Stats& stats) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    if (o.waitForGo) {
+        sayReady();
+        auto until = Clock::now() + std::chrono::seconds(600);
+        while (!go && Clock::now() < until) {
+            serviceAll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
     std::int64_t start = micros();
     std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
     for (auto& b : bots) b.nextAt = start + spread(random);
@@ -340,9 +367,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: fernwild-relay-bots --mode room|raw --port PORT [--host H] [--rooms R] [--first-room K] "
-                     "[--warmup S] [--seconds S] [--settle S]\n");
+                     "[--warmup S] [--seconds S] [--settle S] [--wait-for-go 1]\n");
         return 2;
     }
+    signal(SIGUSR1, onGo);
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
