@@ -56,7 +56,6 @@ public:
     std::optional<std::string> locate(const std::string& room) override;
     std::optional<std::string> openRoomElsewhere() override;
     void roomClosed(const std::string& room) override;
-    const std::vector<RoomInfo>& remoteRooms() const override { return remoteInfos_; }
 
     ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
 private:
