@@ -114,13 +114,29 @@ std::optional<std::string> ClusterNode::locate(const std::string& room) {
     return std::nullopt;  // the holder stopped; its claim runs out with it
 }
 
-std::optional<std::string> ClusterNode::openRoomElsewhere() {
-    for (auto& r : remote_) {
+namespace {
+// The address of a node other than `self` holding an open, visible room with space, if any.
+std::optional<std::string> openRoomIn(const std::vector<DirectoryRoom>& rooms, const std::vector<NodeRecord>& nodes,
+                                      const std::string& self) {
+    for (auto& r : rooms) {
         const RoomInfo& i = r.room;
-        if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
-        if (auto* n = other(r.node)) return n->address;
+        if (r.node == self || !i.open || !i.visible || i.players >= i.maxPlayers) continue;
+        for (auto& n : nodes)
+            if (n.id == r.node && n.id != self) return n.address;
     }
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> ClusterNode::openRoomElsewhere() {
+    // The last renewal's view may be a second old, and a node that died since would take the player
+    // nowhere: ask the directory what lives now. While it is out, the last view is all there is.
+    if (healthy_) {
+        auto rooms = directory_.rooms();
+        auto nodes = rooms.ok() ? directory_.nodes() : Result<std::vector<NodeRecord>>(fail(rooms.error()));
+        if (noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return openRoomIn(*rooms, *nodes, options_.id);
+    }
+    return openRoomIn(remote_, others_, options_.id);
 }
 
 void ClusterNode::roomClosed(const std::string& room) {

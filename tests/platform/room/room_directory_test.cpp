@@ -232,6 +232,27 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
     EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
 }
 
+// Between two renewals a node's view of the others may list one that has died since: a join random
+// is sent only to a node the directory still holds, else it fails here (and the game makes a room).
+TEST_F(TwoNodes, AJoinRandomIsSentOnlyToANodeStillInTheDirectory) {
+    ConnectionId rex = a.player("Rex");
+    tick(0);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    ConnectionId ann = b.player("Ann"), bo = b.player("Bo");
+    tick(1000);
+    ASSERT_THAT(b.cluster.remoteRooms(), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+
+    b.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1'000'000);
+    ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr) << "a lives: the player goes there";
+
+    // a stops; b has not renewed since, so its view still lists a's room.
+    clock.now = 1000 + kTtl.count();
+    b.core.receive(bo, wire::JoinRandomRoom{"Bo", {}}, clock.now * 1000);
+    EXPECT_EQ(b.out.last<wire::Redirect>(bo), nullptr);
+    ASSERT_NE(b.out.last<wire::OperationFailed>(bo), nullptr);
+    EXPECT_EQ(b.out.last<wire::OperationFailed>(bo)->reason, "No open room to join");
+}
+
 // What a lobby member of one node receives as rooms appear, change and go on another: the whole
 // list once, then one RoomListChanges for each renewal that saw changes, holding only those.
 TEST_F(TwoNodes, ALobbyHearsOfAnotherNodesRoomsAsChangesNotWholeLists) {
