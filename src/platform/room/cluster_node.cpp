@@ -89,6 +89,12 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
     if (!healthy_) return {Decision::Kind::Failed, "", "the directory is unreachable"};
     auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
     if (best && best->id != options_.id) {
+        // The view is up to a renewal old: a node killed since would take the player into a dead
+        // link. Only a node the directory still lists receives a new room.
+        if (!forgetDepartedNodes()) return {Decision::Kind::Failed, "", "the directory is unreachable"};
+        best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+    }
+    if (best && best->id != options_.id) {
         // Until the next renewal says otherwise, count the player who is on the way: a burst of
         // new rooms spreads instead of all going to the node that looked emptiest.
         for (auto& n : others_)
@@ -114,29 +120,28 @@ std::optional<std::string> ClusterNode::locate(const std::string& room) {
     return std::nullopt;  // the holder stopped; its claim runs out with it
 }
 
-namespace {
-// The address of a node other than `self` holding an open, visible room with space, if any.
-std::optional<std::string> openRoomIn(const std::vector<DirectoryRoom>& rooms, const std::vector<NodeRecord>& nodes,
-                                      const std::string& self) {
-    for (auto& r : rooms) {
-        const RoomInfo& i = r.room;
-        if (r.node == self || !i.open || !i.visible || i.players >= i.maxPlayers) continue;
-        for (auto& n : nodes)
-            if (n.id == r.node && n.id != self) return n.address;
-    }
-    return std::nullopt;
-}
-}  // namespace
-
 std::optional<std::string> ClusterNode::openRoomElsewhere() {
-    // The last renewal's view may be a second old, and a node that died since would take the player
-    // nowhere: ask the directory what lives now. While it is out, the last view is all there is.
-    if (healthy_) {
-        auto rooms = directory_.rooms();
-        auto nodes = rooms.ok() ? directory_.nodes() : Result<std::vector<NodeRecord>>(fail(rooms.error()));
-        if (noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return openRoomIn(*rooms, *nodes, options_.id);
-    }
-    return openRoomIn(remote_, others_, options_.id);
+    auto firstOpen = [&]() -> std::optional<std::string> {
+        for (auto& r : remote_) {
+            const RoomInfo& i = r.room;
+            if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
+            if (auto* n = other(r.node)) return n->address;
+        }
+        return std::nullopt;
+    };
+    if (!firstOpen()) return std::nullopt;
+    // As for a new room: never send a player to a node that has dropped out since the last renewal.
+    if (!healthy_ || !forgetDepartedNodes()) return std::nullopt;
+    return firstOpen();
+}
+
+bool ClusterNode::forgetDepartedNodes() {
+    auto nodes = directory_.nodes();
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return false;
+    std::erase_if(others_, [&](const NodeRecord& n) {
+        return std::none_of(nodes->begin(), nodes->end(), [&](const NodeRecord& x) { return x.id == n.id; });
+    });
+    return true;
 }
 
 void ClusterNode::roomClosed(const std::string& room) {

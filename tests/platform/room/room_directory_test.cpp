@@ -232,25 +232,22 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
     EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
 }
 
-// Between two renewals a node's view of the others may list one that has died since: a join random
-// is sent only to a node the directory still holds, else it fails here (and the game makes a room).
-TEST_F(TwoNodes, AJoinRandomIsSentOnlyToANodeStillInTheDirectory) {
-    ConnectionId rex = a.player("Rex");
+TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
+    ConnectionId rex = a.player("Rex"), ann = a.player("Ann");
+    a.player("Kim");  // a is the busier node
+    ConnectionId tim = b.player("Tim");
     tick(0);
-    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
-    ConnectionId ann = b.player("Ann"), bo = b.player("Bo");
-    tick(1000);
-    ASSERT_THAT(b.cluster.remoteRooms(), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+    b.core.receive(tim, wire::CreateRoom{"Fun DINO", {}, "Tim", {}}, 0);
+    tick(1000);  // a has read b: the emptier node, with an open room
+    ASSERT_EQ(a.cluster.others().size(), 1u);
+    b.cluster.leave();  // b is gone from the directory; a has not renewed since
 
-    b.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1'000'000);
-    ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr) << "a lives: the player goes there";
-
-    // a stops; b has not renewed since, so its view still lists a's room.
-    clock.now = 1000 + kTtl.count();
-    b.core.receive(bo, wire::JoinRandomRoom{"Bo", {}}, clock.now * 1000);
-    EXPECT_EQ(b.out.last<wire::Redirect>(bo), nullptr);
-    ASSERT_NE(b.out.last<wire::OperationFailed>(bo), nullptr);
-    EXPECT_EQ(b.out.last<wire::OperationFailed>(bo)->reason, "No open room to join");
+    a.core.receive(rex, wire::CreateRoom{"Big DINO", {}, "Rex", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(rex), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(rex), nullptr) << "made here, on the live node";
+    a.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
 }
 
 // What a lobby member of one node receives as rooms appear, change and go on another: the whole
