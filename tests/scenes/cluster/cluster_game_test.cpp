@@ -44,6 +44,9 @@ std::int64_t wallMillis() {
 class GameOnCluster : public ::testing::Test {
 protected:
     struct Node {
+        // A node that stops answering and renewing, as one that crashed or hangs: its socket stays
+        // bound, so nothing else answers there either.
+        bool frozen = false;
         std::unique_ptr<platform::NetRoomServer> server;
         std::unique_ptr<platform::RedisRoomDirectory> directory;
         std::unique_ptr<platform::ClusterNode> cluster;
@@ -56,7 +59,8 @@ protected:
     void SetUp() override { START_REDIS_OR_SKIP(redis); }
     void TearDown() override {
         phones.clear();  // the games leave their rooms before the servers stop
-        for (auto& n : nodes) n->cluster->leave();
+        for (auto& n : nodes)
+            if (!n->frozen) n->cluster->leave();
     }
 
     Node& addNode(const std::string& id) {
@@ -79,12 +83,14 @@ protected:
 
     // A phone whose game is set up to reach `home`. Its player has been through onboarding before
     // (an ID, a name, and old enough to name rooms), which is what a returning player's profile holds.
-    platform::Device& addPhone(Node& home, const std::string& name, int ordinal) {
+    // `others` are further nodes the game knows, to fall back on when its own does not answer.
+    platform::Device& addPhone(Node& home, const std::string& name, int ordinal, const std::vector<Node*>& others = {}) {
         platform::DeviceParts parts;
         parts.name = name;
         parts.seed = static_cast<std::uint64_t>(ordinal);
-        auto client = std::make_unique<platform::NetRoomClient>(
-            platform::NetClientOptions{"127.0.0.1", home.server->port(), 5000});
+        platform::NetClientOptions options{"127.0.0.1", home.server->port(), 2000};
+        for (Node* n : others) options.otherServers.push_back({"127.0.0.1", n->server->port()});
+        auto client = std::make_unique<platform::NetRoomClient>(options);
         Phone phone;
         phone.client = client.get();
         parts.room = std::move(client);
@@ -105,6 +111,7 @@ protected:
             int events = 0;
             bool busy = false;
             for (auto& n : nodes) {
+                if (n->frozen) continue;
                 events += n->server->service(0);
                 busy = busy || n->server->busy();
             }
@@ -117,7 +124,8 @@ protected:
         }
     }
     void tickNodes() {
-        for (auto& n : nodes) n->cluster->tick(wallMillis());
+        for (auto& n : nodes)
+            if (!n->frozen) n->cluster->tick(wallMillis());
     }
     void frame() {
         gameMicros += platform::kFixedStepMicros;
@@ -156,6 +164,11 @@ protected:
         return button && button->click();
     }
     static bool logged(platform::Device& d, const std::string& text) { return d.log().contains(text); }
+    static std::string logOf(platform::Device& d) {
+        std::string text = "\n" + d.name() + "'s log:";
+        for (auto& line : d.log().lines()) text += "\n  " + line.text;
+        return text;
+    }
     // The lobby's entry for a room: a child of the room list (on screen or not) whose text names it.
     static platform::Object* roomEntry(platform::Device& d, const std::string& room) {
         platform::Object* grid = d.activeScene() ? d.activeScene()->findIncludingInactive("roomListGrid") : nullptr;
@@ -188,6 +201,47 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return logged(d, "joined lobby"); }, 3));
     }
 
+    // Rex, whose game knows node a, names a room from the lobby's advanced page, and it is made on
+    // his node; Ann, on node b, picks it from her own lobby's list and follows it to node a. They
+    // meet on the island.
+    void meetInDinoDen(Node& a, Node& b, platform::Device& rex, platform::Device& ann) {
+        reachLobby(rex);
+        reachLobby(ann);
+
+        ASSERT_TRUE(click(rex, "advancedButton"));
+        wait(0.5f);
+        active(rex, "roomNameInput")->getInChildren<platform::TextInput>(true)->setText("Dino Den");
+        ASSERT_TRUE(waitUntil([&] { return sceneOf(rex) == "Main1"; }, 4)) << sceneOf(rex);
+        EXPECT_EQ(rex.room().roomName(), "Dino Den DINO");
+        EXPECT_EQ(a.server->core().playersIn("Dino Den DINO"), 1);
+
+        // Ann's node lists it once it has read Rex's node; she picks it from her lobby's list.
+        ASSERT_TRUE(nodesUntil([&] {
+            for (auto& r : b.cluster->remoteRooms())
+                if (r.name == "Dino Den DINO") return true;
+            return false;
+        }));
+        ASSERT_TRUE(waitUntil([&] { return roomEntry(ann, "Dino Den DINO") != nullptr; }, 3));
+        ASSERT_TRUE(click(ann, "advancedButton"));
+        wait(0.5f);
+        platform::Object* entry = roomEntry(ann, "Dino Den DINO");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->activeInHierarchy()) << "the list is on screen";
+        ASSERT_TRUE(entry->get<platform::Button>()->click());
+        ASSERT_TRUE(waitUntil([&] { return sceneOf(ann) == "Main1"; }, 4)) << sceneOf(ann);
+
+        // On the island each holds the other's animal.
+        const platform::ActorNumber rexActor = rex.room().localPlayer().actor;
+        const platform::ActorNumber annActor = ann.room().localPlayer().actor;
+        ASSERT_TRUE(waitUntil([&] {
+            auto inRex = avatarOwners(rex), inAnn = avatarOwners(ann);
+            auto holds = [](const std::vector<platform::ActorNumber>& v, platform::ActorNumber x) {
+                return std::find(v.begin(), v.end(), x) != v.end();
+            };
+            return holds(inRex, annActor) && holds(inAnn, rexActor) && holds(inRex, rexActor) && holds(inAnn, annActor);
+        }, 3));
+    }
+
     RedisProcess redis;
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<Phone> phones;
@@ -200,31 +254,8 @@ TEST_F(GameOnCluster, FriendsOnDifferentNodesMeetInOneRoomThroughTheLobby) {
     ASSERT_TRUE(nodesUntil([&] { return a.cluster->others().size() == 1 && b.cluster->others().size() == 1; }));
     platform::Device& rex = addPhone(a, "Rex", 1);
     platform::Device& ann = addPhone(b, "Ann", 2);
-    reachLobby(rex);
-    reachLobby(ann);
-
-    // Rex names a room from the lobby's advanced page; it is made on his own node.
-    ASSERT_TRUE(click(rex, "advancedButton"));
-    wait(0.5f);
-    active(rex, "roomNameInput")->getInChildren<platform::TextInput>(true)->setText("Dino Den");
-    ASSERT_TRUE(waitUntil([&] { return sceneOf(rex) == "Main1"; }, 4)) << sceneOf(rex);
-    EXPECT_EQ(rex.room().roomName(), "Dino Den DINO");
-    EXPECT_EQ(a.server->core().playersIn("Dino Den DINO"), 1);
-
-    // Ann's node lists it once it has read Rex's node; she picks it from her lobby's list.
-    ASSERT_TRUE(nodesUntil([&] {
-        for (auto& r : b.cluster->remoteRooms())
-            if (r.name == "Dino Den DINO") return true;
-        return false;
-    }));
-    ASSERT_TRUE(waitUntil([&] { return roomEntry(ann, "Dino Den DINO") != nullptr; }, 3));
-    ASSERT_TRUE(click(ann, "advancedButton"));
-    wait(0.5f);
-    platform::Object* entry = roomEntry(ann, "Dino Den DINO");
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->activeInHierarchy()) << "the list is on screen";
-    ASSERT_TRUE(entry->get<platform::Button>()->click());
-    ASSERT_TRUE(waitUntil([&] { return sceneOf(ann) == "Main1"; }, 4)) << sceneOf(ann);
+    meetInDinoDen(a, b, rex, ann);
+    if (HasFatalFailure()) return;
 
     // One room, held by Rex's node, with both in it; Ann plays online, not alone offline.
     EXPECT_EQ(ann.room().roomName(), "Dino Den DINO");
@@ -233,19 +264,38 @@ TEST_F(GameOnCluster, FriendsOnDifferentNodesMeetInOneRoomThroughTheLobby) {
     EXPECT_EQ(b.server->core().playersIn("Dino Den DINO"), std::nullopt);
     EXPECT_FALSE(ann.state<game::GameState>().OfflinePlay);
     EXPECT_FALSE(logged(ann, "Room service failed"));
-
-    // Each holds the other's animal.
-    const platform::ActorNumber rexActor = rex.room().localPlayer().actor;
-    const platform::ActorNumber annActor = ann.room().localPlayer().actor;
-    ASSERT_TRUE(waitUntil([&] {
-        auto inRex = avatarOwners(rex), inAnn = avatarOwners(ann);
-        auto holds = [](const std::vector<platform::ActorNumber>& v, platform::ActorNumber x) {
-            return std::find(v.begin(), v.end(), x) != v.end();
-        };
-        return holds(inRex, annActor) && holds(inAnn, rexActor) && holds(inRex, rexActor) && holds(inAnn, annActor);
-    }, 3));
     EXPECT_EQ(rex.room().players().size(), 2u);
     EXPECT_EQ(ann.room().players().size(), 2u);
+}
+
+// Node a stops while both friends play in its room. Their games lose the connection and reconnect
+// as the game does after any loss: Ann through her own node, Rex, whose own node it was, through
+// the other node his game knows. Each is back on the island in a room of the live node.
+TEST_F(GameOnCluster, PlayersOfANodeThatStopsComeBackOnTheLiveNodeThroughTheGamesReconnection) {
+    Node& a = addNode("a");
+    Node& b = addNode("b");
+    ASSERT_TRUE(nodesUntil([&] { return a.cluster->others().size() == 1 && b.cluster->others().size() == 1; }));
+    platform::Device& rex = addPhone(a, "Rex", 1, {&b});
+    platform::Device& ann = addPhone(b, "Ann", 2);
+    meetInDinoDen(a, b, rex, ann);
+    if (HasFatalFailure()) return;
+
+    a.frozen = true;
+    // The phones stand still while the directory lets node a go (its entry lives 4 s unrenewed).
+    ASSERT_TRUE(nodesUntil([&] { return b.cluster->others().empty() && b.cluster->remoteRooms().empty(); }));
+
+    auto backOnB = [&](platform::Device& d) {
+        const std::string& room = d.room().roomName();
+        return sceneOf(d) == "Main1" && !room.empty() && b.server->core().playersIn(room).has_value();
+    };
+    ASSERT_TRUE(waitUntil([&] { return backOnB(rex) && backOnB(ann); }, 60))
+        << "Rex: " << sceneOf(rex) << " '" << rex.room().roomName() << "', Ann: " << sceneOf(ann) << " '"
+        << ann.room().roomName() << "'" << logOf(rex) << logOf(ann);
+    for (platform::Device* d : {&rex, &ann}) {
+        EXPECT_TRUE(logged(*d, "connection lost in the world")) << d->name();
+        EXPECT_FALSE(d->state<game::GameState>().OfflinePlay) << d->name();
+        EXPECT_FALSE(logged(*d, "Room service failed")) << d->name();
+    }
 }
 
 }  // namespace
