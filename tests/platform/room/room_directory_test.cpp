@@ -250,6 +250,76 @@ TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
     EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
 }
 
+// A directory that can be cut off from one node, as Redis unreachable from it: every call fails
+// while `out`.
+class CutOffDirectory final : public RoomDirectory {
+public:
+    explicit CutOffDirectory(RoomDirectory& d) : d_(d) {}
+    bool out = false;
+    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, std::chrono::milliseconds t) override {
+        if (out) return fail("connection refused");
+        return d_.publish(n, r, t);
+    }
+    Result<void> withdraw(const std::string& n) override {
+        if (out) return fail("connection refused");
+        return d_.withdraw(n);
+    }
+    Result<std::vector<NodeRecord>> nodes() override {
+        if (out) return fail("connection refused");
+        return d_.nodes();
+    }
+    Result<std::vector<DirectoryRoom>> rooms() override {
+        if (out) return fail("connection refused");
+        return d_.rooms();
+    }
+    Result<bool> claim(const std::string& r, const std::string& n, std::chrono::milliseconds t) override {
+        if (out) return fail("connection refused");
+        return d_.claim(r, n, t);
+    }
+    Result<void> release(const std::string& r, const std::string& n) override {
+        if (out) return fail("connection refused");
+        return d_.release(r, n);
+    }
+    Result<std::optional<std::string>> holder(const std::string& r) override {
+        if (out) return fail("connection refused");
+        return d_.holder(r);
+    }
+
+private:
+    RoomDirectory& d_;
+};
+
+// A node cut off from the directory keeps listing the others' rooms as last read; joining one of
+// them still takes the player there, while new rooms wait for the directory.
+TEST(NodeWithoutTheDirectory, StillSendsAPlayerToAListedRoomOfAnotherNode) {
+    Clock clock;
+    MemoryRoomDirectory shared(clock.fn());
+    CutOffDirectory fromB(shared);
+    Node a{shared, "a"}, b{fromB, "b"};
+    ConnectionId rex = a.player("Rex");
+    ConnectionId ann = b.player("Ann"), bo = b.player("Bo");
+    a.cluster.tick(0);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    for (std::int64_t t : {1000, 2000}) {
+        clock.now = t;
+        a.cluster.tick(t);
+        b.cluster.tick(t);
+    }
+    fromB.out = true;
+    clock.now = 3000;
+    b.cluster.tick(3000);
+    ASSERT_FALSE(b.cluster.directoryHealthy());
+    b.core.flush(3'000'000);
+    EXPECT_THAT(b.out.listed(ann), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+
+    b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 3'000'000);
+    ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_EQ(*b.out.last<wire::Redirect>(ann), (wire::Redirect{wire::Operation::Join, "a:40700"}));
+    b.core.receive(bo, wire::CreateRoom{"Sky DINO", {}, "Bo", {}}, 3'000'000);
+    ASSERT_NE(b.out.last<wire::OperationFailed>(bo), nullptr);
+    EXPECT_EQ(b.out.last<wire::OperationFailed>(bo)->reason, "The room service cannot place rooms right now");
+}
+
 // What a lobby member of one node receives as rooms appear, change and go on another: the whole
 // list once, then one RoomListChanges for each renewal that saw changes, holding only those.
 TEST_F(TwoNodes, ALobbyHearsOfAnotherNodesRoomsAsChangesNotWholeLists) {
