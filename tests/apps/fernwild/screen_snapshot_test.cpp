@@ -15,9 +15,12 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "platform/room/local_room_server.h"
 #include "profile/device_profile.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
+#include "social/chat.h"
+#include "social/player_list.h"
 
 namespace fw::client {
 namespace {
@@ -296,6 +299,69 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {}}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+// Two players in one room. Rex has the chat open, reads Ann's line, and opens the player list to
+// look her up: the list and the chat both read, at both terminal sizes.
+TEST(Screens, ThePlayerListAndTheOpenChatBothRead) {
+    const std::string rex = "000000000001Rex", ann = "000000000002Ann";
+    platform::LocalRoomServer server;
+    std::vector<std::unique_ptr<Device>> devices;
+    std::int64_t now = 0;
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            now += platform::kFixedStepMicros;
+            server.advanceTo(now);
+            for (auto& d : devices) d->advance(platform::kFixedStepMicros);
+        }
+    };
+    for (const std::string& name : {rex, ann}) {
+        platform::DeviceParts parts;
+        parts.name = name;
+        parts.room = std::make_unique<platform::LocalRoomClient>(server);
+        auto d = std::make_unique<Device>(std::move(parts));
+        scenes::installGame(*d);
+        game::writePlayValues(*d);
+        game::profileOf(*d).setInt("Over13", 1);  // chat is for players of 13 and over
+        d->room().connect("v1.0", name);
+        devices.push_back(std::move(d));
+    }
+    step(5);
+    devices[0]->room().createRoom("Chat DINO", {});
+    step(5);
+    devices[1]->room().joinRoom("Chat DINO");
+    step(5);
+    for (auto& d : devices) {
+        ASSERT_TRUE(d->room().inRoom());
+        d->room().setDeliveryPaused(true);
+        d->loadScene("Main1");
+    }
+    step(50);
+    Device& r = *devices[0];
+    auto* chat = r.activeScene()->findComponent<game::Chat>();
+    ASSERT_TRUE(chat);
+    chat->ToggleChatPanel();
+    auto* input = devices[1]->activeScene()->findComponent<game::Chat>()->chatInput.get();
+    ASSERT_TRUE(input);
+    input->setText("see you at the beach");
+    input->submit();
+    step(50);
+    r.activeScene()->findComponent<game::PlayerList>()->OpenPlayList();
+    step(50);
+
+    for (auto [columns, rows] : {std::pair{120, 40}, std::pair{80, 24}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        CellGrid grid(columns, rows);
+        SceneRenderer renderer;
+        InputRouter keys(r);
+        renderer.render(r, grid, keys.renderOptions());
+        std::string screen;
+        for (const auto& row : testing::trimmedRows(grid)) screen += row + "\n";
+        EXPECT_NE(screen.find("Ann: see you at the beach"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Ann "), std::string::npos) << "Ann in the list\n" << screen;
+        for (const char* caption : {"Players", "Friends", "Requests", "Close", "My Bio", "EVERYONE"})
+            EXPECT_NE(screen.find(caption), std::string::npos) << caption << "\n" << screen;
+    }
+}
 
 }  // namespace
 }  // namespace fw::client
