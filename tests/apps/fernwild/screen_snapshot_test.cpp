@@ -300,9 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
                {}}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
 
-// Two players in one room. Rex has the chat open, reads Ann's line, and opens the player list to
-// look her up: the list and the chat both read, at both terminal sizes.
-TEST(Screens, ThePlayerListAndTheOpenChatBothRead) {
+// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
+// line beside the hint to his first mission, then opens the player list to look her up: whatever is
+// open, the chat and the rest both read, at both terminal sizes.
+TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
     const std::string rex = "000000000001Rex", ann = "000000000002Ann";
     platform::LocalRoomServer server;
     std::vector<std::unique_ptr<Device>> devices;
@@ -335,8 +336,12 @@ TEST(Screens, ThePlayerListAndTheOpenChatBothRead) {
         d->room().setDeliveryPaused(true);
         d->loadScene("Main1");
     }
-    step(50);
+    step(300);  // the skip button of the island's introduction comes after 5 s
     Device& r = *devices[0];
+    platform::Object* skip = r.activeScene()->findIncludingInactive("skipButton");
+    ASSERT_TRUE(skip && skip->activeInHierarchy());
+    skip->get<platform::Button>()->click();
+    step(50);
     auto* chat = r.activeScene()->findComponent<game::Chat>();
     ASSERT_TRUE(chat);
     chat->ToggleChatPanel();
@@ -345,21 +350,29 @@ TEST(Screens, ThePlayerListAndTheOpenChatBothRead) {
     input->setText("see you at the beach");
     input->submit();
     step(50);
+
+    auto expectReadable = [&](const std::vector<std::string>& texts) {
+        for (auto [columns, rows] : {std::pair{120, 40}, std::pair{80, 24}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+            CellGrid grid(columns, rows);
+            SceneRenderer renderer;
+            InputRouter keys(r);
+            renderer.render(r, grid, keys.renderOptions());
+            std::string screen;
+            for (const auto& row : testing::trimmedRows(grid)) screen += row + "\n";
+            for (const std::string& text : texts) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+        }
+    };
+    {
+        SCOPED_TRACE("the world");
+        // The hint may wrap on a narrow terminal.
+        expectReadable({"Ann: see you at the beach", "EVERYONE", "Visit Dive ziz Iruro for your first", "mission!"});
+    }
     r.activeScene()->findComponent<game::PlayerList>()->OpenPlayList();
     step(50);
-
-    for (auto [columns, rows] : {std::pair{120, 40}, std::pair{80, 24}}) {
-        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
-        CellGrid grid(columns, rows);
-        SceneRenderer renderer;
-        InputRouter keys(r);
-        renderer.render(r, grid, keys.renderOptions());
-        std::string screen;
-        for (const auto& row : testing::trimmedRows(grid)) screen += row + "\n";
-        EXPECT_NE(screen.find("Ann: see you at the beach"), std::string::npos) << screen;
-        EXPECT_NE(screen.find("Ann "), std::string::npos) << "Ann in the list\n" << screen;
-        for (const char* caption : {"Players", "Friends", "Requests", "Close", "My Bio", "EVERYONE"})
-            EXPECT_NE(screen.find(caption), std::string::npos) << caption << "\n" << screen;
+    {
+        SCOPED_TRACE("the player list");
+        expectReadable({"Ann: see you at the beach", "EVERYONE", "Players", "Friends", "Requests", "Ann ", "Close", "My Bio"});
     }
 }
 
