@@ -52,6 +52,8 @@ constexpr float kListColumnWidth = 320;
 constexpr float kListHeadingY = 676;
 constexpr float kListButtonY = 300;
 constexpr Rect kListGridRect{0, 336, kListColumnWidth, 334};
+constexpr Rect kBioPanelRect{140, 40, 1000, 660};
+constexpr int kBioDepth = kDepth + 4;  // over the chat's partner list
 constexpr Rect kEntrySize{0, 0, 320, 40};
 
 std::string text(std::string_view s) { return std::string(s); }
@@ -80,9 +82,10 @@ Object& grid(Scene& scene, std::string name, Object* parent, Rect rect) {
 }
 
 // A panel of group `group` of the world's transitions, out at the start.
-Object& panel(Scene& scene, std::string name, Object* parent, game::GUITransition& transition, int group) {
+Object& panel(Scene& scene, std::string name, Object* parent, game::GUITransition& transition, int group,
+              Rect rect = kListPanelRect, int depth = kDepth - 1) {
     Object& o = scene.create(std::move(name), parent);
-    game::addWidget<Image>(o, kListPanelRect, kDepth - 1).sprite = "panel";
+    game::addWidget<Image>(o, rect, depth).sprite = "panel";
     auto& animation = o.add<PanelAnimation>();
     animation.setOut();
     transition.group(group).emplace_back(&animation);
@@ -230,11 +233,13 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.partnerEntry = partner.ref();
     list.partnerGrid = partners.ref();
 
-    Object& bioPanel = panel(scene, "bioPanel", w.uiRoot, *transition, 5);
-    Label& bio = game::buildLabel(scene, "bioLabel", &bioPanel, {310, 340, 950, 330}, "", 22, kDepth, TextAlignment::Left);
+    // A biography is a page of its own: every line of it needs the screen's height, so it covers the
+    // chat (and its partner list) until the player goes back to the list.
+    Object& bioPanel = panel(scene, "bioPanel", w.uiRoot, *transition, 5, kBioPanelRect, kBioDepth - 1);
+    Label& bio = game::buildLabel(scene, "bioLabel", &bioPanel, {200, 110, 880, 560}, "", 22, kBioDepth, TextAlignment::Left);
     bio.object().add<Typewriter>();
     list.bioLabel = &bio;
-    button(scene, "backToPlayListButton", &bioPanel, closeRect, "Back").bind(w.manager->ref(), "PlayerList", "BackToPlayList");
+    button(scene, "backToPlayListButton", &bioPanel, {560, 50, 160, 44}, "Back", kBioDepth).bind(w.manager->ref(), "PlayerList", "BackToPlayList");
 
     // --- the editor of the player's own animal biography, opened from the player list ---
     Object& editor = scene.create("bioEditorPanel", w.uiRoot);

@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
 
 // Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
-// line beside the hint to his first mission, then opens the player list to look her up: whatever is
-// open, the chat and the rest both read, at both terminal sizes.
+// line beside the hint to his first mission, then opens the player list to look her up: the chat
+// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
 TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
     const std::string rex = "000000000001Rex", ann = "000000000002Ann";
     platform::LocalRoomServer server;
@@ -373,6 +373,15 @@ TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
     {
         SCOPED_TRACE("the player list");
         expectReadable({"Ann: see you at the beach", "EVERYONE", "Players", "Friends", "Requests", "Ann ", "Close", "My Bio"});
+    }
+    // Ann's biography is a page of its own, every line of it on screen.
+    platform::Object* bioButton = r.activeScene()->findIncludingInactive("playerGrid")->child(0)->child(4);
+    ASSERT_TRUE(bioButton && bioButton->activeInHierarchy());
+    bioButton->get<platform::Button>()->click();
+    step(1000);  // the answer, then the typewriter's last letter
+    {
+        SCOPED_TRACE("a biography");
+        expectReadable({"User Name: Ann", "Favourite Activity:", "Son:", "Daughter:", "Back"});
     }
 }
 
