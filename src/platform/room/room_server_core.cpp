@@ -81,7 +81,6 @@ RoomServerCore::RoomServerCore(RoomServerConfig config, RoomServerOutput& output
     // Without a random source there are no session proofs: a lost player then waits until its old
     // connection is dropped as silent, as before.
     randomReady_ = sodium_init() >= 0;
-    if (!randomReady_) log(LogLevel::Error, "no random source: players who lose their connection cannot take their place back at once");
 }
 
 std::optional<ConnectionId> RoomServerCore::open(const std::string& address, std::int64_t nowMicros) {
@@ -143,6 +142,7 @@ void RoomServerCore::closed(ConnectionId connection, const std::string& reason) 
     flushHeldLines(c);
     log(LogLevel::Info, who(c) + " disconnected: " + reason);
     if (c.room) leaveRoom(c);
+    if (!c.sessionProof.empty()) sodium_memzero(c.sessionProof.data(), c.sessionProof.size());
     if (!c.address.empty()) {
         auto from = connectionsFrom_.find(c.address);
         if (from != connectionsFrom_.end() && --from->second == 0) {
