@@ -4,6 +4,8 @@
 #include <bit>
 #include <unordered_set>
 
+#include <sodium.h>
+
 #include "platform/engine/control_text.h"
 #include "platform/room/room_codec.h"
 #include "platform/room/room_limits.h"
@@ -31,6 +33,7 @@ constexpr const char* kBadNetworkName = "A network name may not hold control cha
 constexpr const char* kBadRoomName = "A room name may not hold control characters";
 constexpr const char* kTooManyRoomsFromAddress = "Too many rooms from one address";
 constexpr const char* kPropertiesTooLarge = "The player's properties are too large";
+constexpr const char* kSessionReplaced = "The player connected again: this connection was closed";
 constexpr const char* kNoHello = "No Hello in time: the connection was closed";
 constexpr const char* kIdleInLobby = "Idle outside a room for too long: the connection was closed";
 
@@ -75,7 +78,11 @@ bool isSceneView(ViewId view) { return view > 0 && view < kViewsPerActor; }
 }  // namespace
 
 RoomServerCore::RoomServerCore(RoomServerConfig config, RoomServerOutput& output)
-    : config_(std::move(config)), output_(output) {}
+    : config_(std::move(config)), output_(output) {
+    // Without a random source there are no session proofs: a lost player then waits until its old
+    // connection is dropped as silent, as before.
+    randomReady_ = sodium_init() >= 0;
+}
 
 std::optional<ConnectionId> RoomServerCore::open(const std::string& address, std::int64_t nowMicros) {
     now_ = std::max(now_, nowMicros);
@@ -136,6 +143,7 @@ void RoomServerCore::closed(ConnectionId connection, const std::string& reason) 
     flushHeldLines(c);
     log(LogLevel::Info, who(c) + " disconnected: " + reason);
     if (c.room) leaveRoom(c);
+    if (!c.sessionProof.empty()) sodium_memzero(c.sessionProof.data(), c.sessionProof.size());
     if (!c.address.empty()) {
         auto from = connectionsFrom_.find(c.address);
         if (from != connectionsFrom_.end() && --from->second == 0) {
@@ -373,9 +381,32 @@ void RoomServerCore::handle(Connection& c, const wire::Hello& m) {
     c.greeted = true;
     c.autoJoinLobby = m.autoJoinLobby;
     c.networkName = m.networkName;
+    if (!m.sessionProof.empty()) endReplacedSession(c, m.sessionProof);
+    if (randomReady_) {
+        c.sessionProof.assign(room_limits::kSessionProofBytes, 0);
+        randombytes_buf(c.sessionProof.data(), c.sessionProof.size());
+    }
     log(c, LogLevel::Info, who(c) + " connected");
-    output_.send(c.id, wire::Welcome{});
+    output_.send(c.id, wire::Welcome{c.sessionProof});
     if (c.autoJoinLobby) joinLobby(c);
+}
+
+// A client whose connection was lost comes back before the server has noticed the old one went
+// silent: the old session holds the player's name in its room, and would keep the player out until
+// it timed out. The proof from the old Welcome shows the newcomer is that same client, so the old
+// session ends now and its place is free. Only the proof counts, never the name, and it is compared
+// without leaking through timing how much of it was right.
+void RoomServerCore::endReplacedSession(Connection& c, const std::vector<std::uint8_t>& proof) {
+    if (proof.size() != room_limits::kSessionProofBytes) return;
+    ConnectionId old = 0;
+    for (auto& [id, other] : connections_)
+        if (id != c.id && other.sessionProof.size() == proof.size() &&
+            sodium_memcmp(other.sessionProof.data(), proof.data(), proof.size()) == 0)
+            old = id;
+    if (old == 0) return;
+    Connection& previous = connections_.at(old);
+    log(c, LogLevel::Info, who(c) + " takes the place of " + who(previous) + ", which it was before its connection was lost");
+    closeWith(previous, kSessionReplaced, "replaced by the same player connecting again");
 }
 
 void RoomServerCore::handle(Connection& c, const wire::JoinLobby&) {

@@ -187,6 +187,7 @@ private:
         bool needsRoomList = false;
         std::uint64_t listedUpTo = 0;  // the changes this member's list includes
         std::string networkName;
+        std::vector<std::uint8_t> sessionProof;  // what this client presents when it comes back
         Room* room = nullptr;
         ActorNumber actor = kNoActor;
         // rate limit
@@ -220,6 +221,7 @@ private:
     void handle(Connection& c, const wire::Ping& m);
     void handle(Connection& c, const wire::Bye& m);
 
+    void endReplacedSession(Connection& c, const std::vector<std::uint8_t>& proof);
     void joinLobby(Connection& c);
     void enterRoom(Connection& c, Room& room, const std::string& networkName, const PlayerProperties& props);
     void leaveRoom(Connection& c);
@@ -263,6 +265,7 @@ private:
     std::int64_t nextChangesAt_ = 0;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
     RoomPlacement* placement_ = nullptr;
+    bool randomReady_ = false;  // session proofs need the random source
     // The other nodes' rooms as the lobby lists them (after this node's own), each with the change
     // count when it last changed, as rooms_ keep theirs.
     struct RemoteRoom {

@@ -163,7 +163,7 @@ struct Node {
     Node(RoomDirectory& d, std::string id) : core({}, out), cluster(d, {id, id + ":40700", kTtl, 1000ms}, core) {}
     ConnectionId player(const std::string& name) {
         ConnectionId c = *core.open();
-        core.receive(c, wire::Hello{"v1.0", name, true}, 0);
+        core.receive(c, wire::Hello{"v1.0", name, true, {}}, 0);
         return c;
     }
     Recorder out;
@@ -489,6 +489,57 @@ TEST_F(ClientRedirect, RedirectsEndInAFailureOrALostConnection) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_THAT(heard[0], ::testing::StartsWith("disconnected:")) << "the game's reconnection takes over";
     EXPECT_EQ(c.state(), ClientState::Disconnected);
+}
+
+}  // namespace
+}  // namespace fw::platform
+
+namespace fw::platform {
+namespace {
+
+// The client's side of a reconnection: the proof of its last session goes with its next Hello.
+class RecordingLink final : public RoomClientCore {
+public:
+    using RoomClientCore::linkLost;
+    using RoomClientCore::linkOpened;
+    using RoomClientCore::received;
+    std::vector<wire::ClientMessage> sent;
+
+protected:
+    bool openLink(std::string&) override { return true; }
+    void sendToServer(const wire::ClientMessage& m) override { sent.push_back(m); }
+    void closeLink() override {}
+    std::int64_t linkMicros() const override { return 0; }
+};
+
+TEST(ClientSessionProof, AClientBackAfterALostConnectionShowsTheProofOfItsLastSession) {
+    RecordingLink c;
+    auto helloProof = [&] {
+        for (auto it = c.sent.rbegin(); it != c.sent.rend(); ++it)
+            if (auto* h = std::get_if<wire::Hello>(&*it)) return h->sessionProof;
+        ADD_FAILURE() << "no Hello sent";
+        return std::vector<std::uint8_t>{};
+    };
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_THAT(helloProof(), IsEmpty()) << "a first connection has nothing to show";
+    std::vector<std::uint8_t> first(32, 0x11), second(32, 0x22);
+    c.received(wire::Welcome{first});
+    c.dispatch();
+
+    c.linkLost("Connection lost");
+    c.dispatch();
+    ASSERT_EQ(c.state(), ClientState::Disconnected);
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_EQ(helloProof(), first);
+
+    c.received(wire::Welcome{second});  // the new session's own proof replaces the old one
+    c.dispatch();
+    c.disconnect();
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_EQ(helloProof(), second);
 }
 
 }  // namespace
