@@ -18,8 +18,11 @@ const typing = document.getElementById('typing');
 const notice = document.getElementById('notice');
 const painter = new Painter(canvas);
 
-// What the tests and a curious developer can read.
-const page = window.fernwild = { screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null };
+// What the tests and a curious developer can read; `onDraw`, when set, is called with the time of
+// every frame drawn (a latency probe hooks in there).
+const page = window.fernwild = {
+  screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null, onDraw: null,
+};
 
 let socket = null;
 let dirty = true;
@@ -242,6 +245,7 @@ function tick() {
     painter.draw(page.screen, page.editing);
     if (page.editing !== null) placeTyping();
     dirty = false;
+    if (page.onDraw) page.onDraw(performance.now());
   }
   requestAnimationFrame(tick);
 }
