@@ -107,11 +107,20 @@ function widgetAt(x, y, kinds) {
   return null;
 }
 
-function queueTouches() { touchesDue = true; }
+// Touches go to the host as soon as the finger moves, so that the next frame of the game has them,
+// but not more often than TOUCH_GAP_MS (two fingers sliding would send twice a display frame);
+// what waits goes with the next display frame.
+const TOUCH_GAP_MS = 1000 / 120;
+let touchesSentAt = -Infinity;
+function queueTouches() {
+  touchesDue = true;
+  if (performance.now() - touchesSentAt >= TOUCH_GAP_MS) sendTouches();
+}
 
 function sendTouches() {
   if (!touchesDue) return;
   touchesDue = false;
+  touchesSentAt = performance.now();
   const touches = [...fingers.values()].map((f) => ({ id: f.id, x: f.x, y: f.y, phase: f.phase }));
   send({ t: 'touches', touches });
   for (const [key, f] of fingers) {
