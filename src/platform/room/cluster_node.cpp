@@ -89,6 +89,12 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
     if (!healthy_) return {Decision::Kind::Failed, "", "the directory is unreachable"};
     auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
     if (best && best->id != options_.id) {
+        // The view is up to a renewal old: a node killed since would take the player into a dead
+        // link. Only a node the directory still lists receives a new room.
+        if (!forgetDepartedNodes()) return {Decision::Kind::Failed, "", "the directory is unreachable"};
+        best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+    }
+    if (best && best->id != options_.id) {
         // Until the next renewal says otherwise, count the player who is on the way: a burst of
         // new rooms spreads instead of all going to the node that looked emptiest.
         for (auto& n : others_)
@@ -115,12 +121,27 @@ std::optional<std::string> ClusterNode::locate(const std::string& room) {
 }
 
 std::optional<std::string> ClusterNode::openRoomElsewhere() {
-    for (auto& r : remote_) {
-        const RoomInfo& i = r.room;
-        if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
-        if (auto* n = other(r.node)) return n->address;
-    }
-    return std::nullopt;
+    auto firstOpen = [&]() -> std::optional<std::string> {
+        for (auto& r : remote_) {
+            const RoomInfo& i = r.room;
+            if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
+            if (auto* n = other(r.node)) return n->address;
+        }
+        return std::nullopt;
+    };
+    if (!firstOpen()) return std::nullopt;
+    // As for a new room: never send a player to a node that has dropped out since the last renewal.
+    if (!healthy_ || !forgetDepartedNodes()) return std::nullopt;
+    return firstOpen();
+}
+
+bool ClusterNode::forgetDepartedNodes() {
+    auto nodes = directory_.nodes();
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return false;
+    std::erase_if(others_, [&](const NodeRecord& n) {
+        return std::none_of(nodes->begin(), nodes->end(), [&](const NodeRecord& x) { return x.id == n.id; });
+    });
+    return true;
 }
 
 void ClusterNode::roomClosed(const std::string& room) {

@@ -59,16 +59,17 @@ public:
     const std::vector<RoomInfo>& remoteRooms() const override { return remoteInfos_; }
 
     ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
-private:
-    Signal<LogLevel, const std::string&> logged_;
-public:
 
 private:
     void renew();
+    // Drops from the view the nodes the directory no longer lists (their loads as this node counted
+    // them are kept for the rest); false when the directory cannot be read.
+    bool forgetDepartedNodes();
     // Notes a directory failure once per outage; true when `ok`.
     bool noteHealth(bool ok, const std::string& error);
     const NodeRecord* other(const std::string& id) const;
 
+    Signal<LogLevel, const std::string&> logged_;
     RoomDirectory& directory_;
     ClusterNodeOptions options_;
     RoomServerCore& core_;

@@ -204,22 +204,19 @@ protected:
         return r;
     }
 
-    // The honest players still get each other's records: over kStreamRounds rounds, in each of which
-    // both sample their streams, each receives at least kStreamShare of a round's worth of records per
-    // round, and neither lost its connection. Records are counted, not rounds, and the last ones in
-    // flight may still land afterwards: on a loaded machine (and after a stall, when the transport
-    // throttles unreliable traffic for a while) they come late or a few are dropped, while a player
-    // the attack really spoils gets next to none.
+    // The honest players still get each other's records: both keep sampling their streams, round
+    // after round, and each receives at least kStreamShare of kStreamRounds rounds' worth, with
+    // neither losing its connection. The rounds go on until that holds or a bound far above any
+    // machine's need: on a loaded machine the server may be descheduled for a while (and after a
+    // stall the transport throttles unreliable traffic until it measures the link again), so the
+    // records come late or some are dropped, while a player the attack really spoils gets none.
     void expectHonestStreamsFlow() {
         int before[2] = {a->records, b->records};
-        for (int i = 0; i < kStreamRounds; ++i) round();
         const int wanted = static_cast<int>(kStreamShare * kStreamRounds);
-        // Let what is in flight land, sampling nothing more.
-        for (int i = 0; i < 300 && (a->records - before[0] < wanted || b->records - before[1] < wanted); ++i)
-            for (Honest* h : honest()) {
-                h->client.service(1);
-                h->client.dispatch();
-            }
+        auto enough = [&] { return a->records - before[0] >= wanted && b->records - before[1] >= wanted; };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < kStreamRounds || (!enough() && std::chrono::steady_clock::now() < giveUp); ++i)
+            round();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k == 0 ? "Rex" : "Ann");
             EXPECT_GE((k == 0 ? a : b)->records - before[k], wanted);

@@ -205,6 +205,24 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
     EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
 }
 
+TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
+    ConnectionId rex = a.player("Rex"), ann = a.player("Ann");
+    a.player("Kim");  // a is the busier node
+    ConnectionId tim = b.player("Tim");
+    tick(0);
+    b.core.receive(tim, wire::CreateRoom{"Fun DINO", {}, "Tim", {}}, 0);
+    tick(1000);  // a has read b: the emptier node, with an open room
+    ASSERT_EQ(a.cluster.others().size(), 1u);
+    b.cluster.leave();  // b is gone from the directory; a has not renewed since
+
+    a.core.receive(rex, wire::CreateRoom{"Big DINO", {}, "Rex", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(rex), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(rex), nullptr) << "made here, on the live node";
+    a.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
+}
+
 }  // namespace
 }  // namespace fw::platform
 
