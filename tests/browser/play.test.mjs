@@ -96,3 +96,44 @@ test('a page without a token gets a new player', async () => {
     await browser.close();
   }
 });
+
+test('every pose an animal can be in is drawn its own way', async () => {
+  const browser = await launchBrowser();
+  try {
+    const player = await Player.open(browser.context, host.address);
+    const poses = ['stand', 'walk', 'trot', 'run', 'fly', 'jump', 'eat', 'kick', 'rear', 'land', 'roar', 'die', 'dead'];
+    // Each pose alone on a canvas of its own, the way the page draws another player's animal; and
+    // all of them side by side in a picture a person can look at.
+    const pictures = await player.page.evaluate(async (names) => {
+      const { Painter } = await import('/draw.js');
+      const gallery = document.createElement('canvas');
+      gallery.width = names.length * 100; gallery.height = 130;
+      gallery.id = 'poses';
+      const gg = gallery.getContext('2d');
+      gg.fillStyle = 'rgb(58,150,64)'; gg.fillRect(0, 0, gallery.width, gallery.height);
+      const out = {};
+      names.forEach((pose, i) => {
+        const c = document.createElement('canvas');
+        c.width = 100; c.height = 110;
+        const painter = new Painter(c);
+        painter.drawAnimal({ k: 'player', breed: 'Trex', h: 30, pose }, 50, 60, 18);
+        out[pose] = c.toDataURL();
+        gg.drawImage(c, i * 100, 0);
+        gg.fillStyle = '#fff'; gg.font = 'bold 16px system-ui'; gg.textAlign = 'center';
+        gg.fillText(pose, i * 100 + 50, 124);
+      });
+      Object.assign(gallery.style, { position: 'fixed', left: '0', top: '0', zIndex: 10 });
+      document.body.appendChild(gallery);
+      return out;
+    }, poses);
+    await player.page.locator('#poses').screenshot({ path: path.join(shots, 'poses.png') });
+    const alike = [];
+    for (let i = 0; i < poses.length; ++i)
+      for (let j = i + 1; j < poses.length; ++j)
+        if (pictures[poses[i]] === pictures[poses[j]]) alike.push(`${poses[i]} = ${poses[j]}`);
+    assert.deepEqual(alike, [], 'no two poses look the same');
+    assert.deepEqual(player.errors, []);
+  } finally {
+    await browser.close();
+  }
+});

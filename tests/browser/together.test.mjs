@@ -1,5 +1,5 @@
 // Two children in two browsers on one web host, playing online through a real fernwild-roomd: they
-// meet in one room, each sees the other's animal move, and a touch on the joystick shows on the
+// meet in one room, each sees the other's animal move and kick, and a touch on the joystick shows on the
 // screen soon after (the time is printed, never asserted: test machines are slow and shared).
 
 import { test, before, after } from 'node:test';
@@ -43,7 +43,7 @@ async function otherSeenBy(watcher) {
   return handle.jsonValue();
 }
 
-test('two browsers meet in one room on a real room server and each sees the other move', { skip }, async () => {
+test('two browsers meet in one room on a real room server and each sees the other move and kick', { skip }, async () => {
   for (let i = 0; i < 2; ++i) {
     browsers.push(await launchBrowser());
     players.push(await Player.open(browsers[i].context, host.address));
@@ -64,6 +64,12 @@ test('two browsers meet in one room on a real room server and each sees the othe
       return other && Math.hypot(other.x - x0, other.z - z0) > 2;
     }, [seen.x, seen.z]));
   }
+
+  // A kick shows on both screens: on the kicker's own, and on the friend's through the room.
+  await a.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me')?.pose === 'stand');
+  await a.page.keyboard.press('k');
+  await a.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me')?.pose === 'kick');
+  await b.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'player')?.pose === 'kick');
   await a.page.screenshot({ path: path.join(shots, 'together.png') });
   assert.deepEqual([...a.errors, ...b.errors], []);
 });
