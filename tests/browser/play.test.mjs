@@ -82,6 +82,53 @@ test('a page that comes back with its token plays the same player', async () => 
   }
 });
 
+// The picture's width and height from a JPEG's frame header, or null when it is no JPEG.
+function jpegSize(bytes) {
+  if (bytes[0] !== 0xff || bytes[1] !== 0xd8) return null;
+  for (let i = 2; i + 9 < bytes.length;) {
+    if (bytes[i] !== 0xff) return null;
+    const marker = bytes[i + 1], length = (bytes[i + 2] << 8) | bytes[i + 3];
+    if (marker >= 0xc0 && marker <= 0xc3) return { height: (bytes[i + 5] << 8) | bytes[i + 6], width: (bytes[i + 7] << 8) | bytes[i + 8] };
+    i += 2 + length;
+  }
+  return null;
+}
+
+test('the photo button saves the island to the gallery and offers the child the picture to keep', async () => {
+  assert.ok(firstToken, 'the first test made a player');
+  const browser = await launchBrowser();
+  try {
+    await browser.context.addInitScript((t) => {
+      if (!localStorage.getItem('fernwild.token')) localStorage.setItem('fernwild.token', t);
+    }, firstToken);
+    const player = await Player.open(browser.context, host.address);
+    await player.until(() => Object.values(window.fernwild.screen.world?.things || {}).some((t) => t.k === 'me'));
+    await player.tapText('Photo');
+    await player.shown('Screenshot saved');
+
+    // The gallery's copy, where the game's screenshot service keeps it: a picture of the whole screen.
+    const album = path.join(host.pictures, 'Fernwild');
+    const saved = fs.readdirSync(album);
+    assert.equal(saved.length, 1);
+    assert.match(saved[0], /^A Fernwild Adventure \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.jpg$/);
+    assert.deepEqual(jpegSize(fs.readFileSync(path.join(album, saved[0]))), { width: 1280, height: 720 });
+
+    // The child's own copy: the canvas as the page drew it, offered as a download.
+    const offer = player.page.locator('#photo');
+    await offer.waitFor({ state: 'visible', timeout: 60000 });
+    await player.page.screenshot({ path: path.join(shots, 'photo-offered.png') });
+    const [download] = await Promise.all([player.page.waitForEvent('download', { timeout: 60000 }), offer.click()]);
+    assert.match(download.suggestedFilename(), /^A Fernwild Adventure .+\.jpg$/);
+    const kept = fs.readFileSync(await download.path());
+    assert.deepEqual(jpegSize(kept), { width: 1280, height: 720 });
+    fs.writeFileSync(path.join(shots, 'photo-kept.jpg'), kept);
+    await offer.waitFor({ state: 'hidden', timeout: 60000 });
+    assert.deepEqual(player.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a page without a token gets a new player', async () => {
   const browser = await launchBrowser();
   try {

@@ -16,6 +16,8 @@ const GAME_KEYS = new Set(['x', 'r', 'k', 'h', 'e', 'g', 'o', 'p', 'q', 'c', 'v'
 const canvas = document.getElementById('screen');
 const typing = document.getElementById('typing');
 const notice = document.getElementById('notice');
+const photoLink = document.getElementById('photo');
+const PHOTO_OFFER_MS = 15000;  // how long "Keep your photo" stays on the screen
 const painter = new Painter(canvas);
 
 // What the tests and a curious developer can read; `onDraw`, when set, is called with the time of
@@ -26,6 +28,8 @@ const page = window.fernwild = {
 
 let socket = null;
 let dirty = true;
+let photoSeen = null;  // the screen's photo count as this page last saw it
+let photoDue = false;
 
 function fit() {
   const scale = Math.min(window.innerWidth / WIDTH, window.innerHeight / HEIGHT);
@@ -59,11 +63,17 @@ function connect() {
       page.connected = true;
       page.status = 'playing';
       page.screen = {};
+      photoSeen = null;
       say('');
     } else if (message.t === 'frame') {
       applyChanges(page.screen, message.p);
       page.frames++;
       dirty = true;
+      // A photo taken since this page joined: the game has saved it to the gallery, and the child
+      // gets the screen as this page draws it to keep.
+      const photos = page.screen.photo ?? 0;
+      if (photoSeen !== null && photos !== photoSeen) photoDue = true;
+      photoSeen = photos;
       document.body.dataset.scene = page.screen.scene || '';
       document.body.dataset.dialog = page.screen.dialog ? 'open' : 'closed';
     } else if (message.t === 'full') {
@@ -246,6 +256,30 @@ typing.addEventListener('keydown', (event) => {
 });
 typing.addEventListener('blur', () => stopTyping(true));
 
+// --- photos --------------------------------------------------------------------------------------
+
+let photoTimer = null;
+function photoName() {
+  const t = new Date(), two = (n) => String(n).padStart(2, '0');
+  // Named as the game names the gallery's copy.
+  return `A Fernwild Adventure ${t.getFullYear()}-${two(t.getMonth() + 1)}-${two(t.getDate())} ` +
+         `${two(t.getHours())}.${two(t.getMinutes())}.${two(t.getSeconds())}.jpg`;
+}
+
+function offerPhoto() {
+  const name = photoName();
+  canvas.toBlob((blob) => {
+    if (!blob) return;
+    if (photoLink.href.startsWith('blob:')) URL.revokeObjectURL(photoLink.href);
+    photoLink.href = URL.createObjectURL(blob);
+    photoLink.download = name;
+    photoLink.hidden = false;
+    clearTimeout(photoTimer);
+    photoTimer = setTimeout(() => { photoLink.hidden = true; }, PHOTO_OFFER_MS);
+  }, 'image/jpeg', 0.92);
+}
+photoLink.addEventListener('click', () => setTimeout(() => { photoLink.hidden = true; }, 0));
+
 // --- drawing at the display's rate ----------------------------------------------------------------
 
 function tick() {
@@ -254,6 +288,7 @@ function tick() {
     painter.draw(page.screen, page.editing);
     if (page.editing !== null) placeTyping();
     dirty = false;
+    if (photoDue) { photoDue = false; offerPhoto(); }
     if (page.onDraw) page.onDraw(performance.now());
   }
   requestAnimationFrame(tick);
