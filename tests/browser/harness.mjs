@@ -142,10 +142,28 @@ export class Player {
     return { x: box.x + (x / 1280) * box.width, y: box.y + ((720 - y) / 720) * box.height };
   }
 
+  // A tap with the finger on a touch screen (`touch`), else a click of the mouse.
   async tapText(text) {
     const [x, y, w, h] = await this.shown(text);
     const p = await this.pagePoint(x + w / 2, y + h / 2);
-    await this.page.mouse.click(p.x, p.y);
+    if (this.touch) await this.page.touchscreen.tap(p.x, p.y);
+    else await this.page.mouse.click(p.x, p.y);
+  }
+
+  // A finger put down on a canvas point and slid by (dx, dy) canvas units, held there until
+  // `whileHeld` resolves: real touch events, through the browser's own input.
+  async touchDrag(from, dx, dy, whileHeld) {
+    const cdp = await this.page.context().newCDPSession(this.page);
+    const start = await this.pagePoint(from.x, from.y);
+    const end = await this.pagePoint(from.x + dx, from.y + dy);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: start.x, y: start.y, id: 1 }] });
+    for (let i = 1; i <= 8; ++i) {
+      const x = start.x + ((end.x - start.x) * i) / 8, y = start.y + ((end.y - start.y) * i) / 8;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+    }
+    await whileHeld();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
   }
 
   async tapIfShown(text) {

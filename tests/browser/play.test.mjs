@@ -184,3 +184,34 @@ test('every pose an animal can be in is drawn its own way', async () => {
     await browser.close();
   }
 });
+
+test('on a phone held sideways the game fills the screen, reads, and plays by touch', async () => {
+  const phone = { width: 844, height: 390 };
+  const browser = await launchBrowser({ ...phone, mobile: true });
+  try {
+    const player = await Player.open(browser.context, host.address);
+    player.touch = true;
+    await onboard(player);
+    const looks = await player.page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const box = c.getBoundingClientRect();
+      return { width: box.width, height: box.height, pixels: c.width, ratio: window.devicePixelRatio };
+    });
+    // The whole height of the screen, the game's shape kept, and a canvas as sharp as the screen.
+    assert.equal(Math.round(looks.height), phone.height);
+    assert.ok(Math.abs(looks.width / looks.height - 1280 / 720) < 0.01);
+    assert.equal(looks.pixels, Math.round(looks.width * looks.ratio));
+
+    const screen = await player.screen();
+    const stick = Object.values(screen.widgets).find((w) => w.joystick);
+    const at = me(screen);
+    await player.touchDrag({ x: stick.r[0] + stick.r[2] / 2, y: stick.r[1] + stick.r[3] / 2 }, 100, 0, () => player.until(([x0, z0]) => {
+      const m = Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me');
+      return Math.hypot(m.x - x0, m.z - z0) > 2;
+    }, [at.x, at.z]));
+    await player.page.screenshot({ path: path.join(shots, 'phone-world.png') });
+    assert.deepEqual(player.errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -4,6 +4,11 @@
 
 export const WIDTH = 1280, HEIGHT = 720;
 const POINTER_RING = 0.7;
+// No text is drawn smaller than this on the screen, in CSS pixels: on a phone held sideways the
+// game's canvas is about half its size, and its smaller captions would be too small to read.
+const MIN_TEXT_CSS_PX = 12;
+// The canvas never holds more pixels across than this, however sharp the screen.
+const MAX_CANVAS_PIXELS = 2560;
 
 // Sea, beach, jungle, snow, rock, lava: the island's areas by their number.
 const AREA_COLOURS = [[38, 112, 186], [236, 214, 150], [58, 150, 64], [240, 246, 250], [138, 134, 128], [196, 62, 30]];
@@ -64,7 +69,21 @@ export class Painter {
     this.g = canvas.getContext('2d');
     this.ground = new GroundImage();
     this.view = null;
+    this.scale = 1;     // canvas pixels per game unit
+    this.minText = 0;   // the smallest text, in game units
   }
+
+  // The canvas is shown `width` CSS pixels wide on a screen of `ratio` pixels per CSS pixel: it
+  // gets as many pixels as are shown, so text stays sharp; drawing stays in game units.
+  resize(width, height, ratio = 1) {
+    const across = Math.max(1, Math.min(MAX_CANVAS_PIXELS, Math.round(width * ratio)));
+    this.canvas.width = across;
+    this.canvas.height = Math.max(1, Math.round((across * HEIGHT) / WIDTH));
+    this.scale = across / WIDTH;
+    this.minText = (MIN_TEXT_CSS_PX * WIDTH) / Math.max(1, width);
+  }
+
+  textPx(px) { return Math.max(px, this.minText); }
 
   // World metres to canvas pixels, centred on the view.
   toCanvas(x, z) {
@@ -75,7 +94,7 @@ export class Painter {
 
   draw(screen, editing) {
     const g = this.g;
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.setTransform(this.scale, 0, 0, this.scale, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = '#0b2233';
     g.fillRect(0, 0, WIDTH, HEIGHT);
@@ -257,18 +276,19 @@ export class Painter {
     const g = this.g;
     const [x, y] = this.toCanvas(w.follow[0], w.follow[1]);
     if (!w.text) return;
-    g.font = 'bold 18px system-ui';
+    const px = this.textPx(18), tall = px + 6;
+    g.font = `bold ${px}px system-ui`;
     const width = g.measureText(w.text).width + 12;
     g.fillStyle = 'rgba(0,0,0,0.55)';
-    roundRect(g, x - width / 2, y - 52, width, 24, 8); g.fill();
+    roundRect(g, x - width / 2, y - 28 - tall, width, tall, 8); g.fill();
     g.fillStyle = '#fff'; g.textAlign = 'center'; g.textBaseline = 'middle';
-    g.fillText(w.text, x, y - 40);
+    g.fillText(w.text, x, y - 28 - tall / 2);
   }
 
   drawText(text, r, size = 24, colour = '#fff', align = 'center') {
     if (!text) return;
     const g = this.g;
-    const px = Math.max(8, Math.min(size || 24, 96));
+    const px = this.textPx(Math.max(8, Math.min(size || 24, 96)));
     g.font = `${px >= 32 ? 'bold ' : ''}${px}px system-ui, sans-serif`;
     g.fillStyle = colour;
     g.textBaseline = 'middle';
@@ -328,7 +348,7 @@ export class Painter {
   drawList(w, r) {
     const g = this.g;
     const lines = w.lines || [];
-    const px = 18;
+    const px = this.textPx(18);
     g.font = `${px}px system-ui`; g.textAlign = 'left'; g.textBaseline = 'bottom';
     let y = r.y + r.height;
     for (let i = lines.length - 1; i >= 0 && y - px > r.y; --i) {
@@ -360,11 +380,12 @@ export class Painter {
     g.beginPath(); g.moveTo(18, 0); g.lineTo(-12, -12); g.lineTo(-6, 0); g.lineTo(-12, 12); g.closePath(); g.fill(); g.stroke();
     g.restore();
     const text = `${metres} m${goal.count ? ' ' + goal.count : ''}`;
-    g.font = 'bold 20px system-ui';
+    const px = this.textPx(20);
+    g.font = `bold ${px}px system-ui`;
     const width = g.measureText(text).width + 14;
     const tx = Math.max(4, Math.min(WIDTH - width - 4, ax + (ax > cx ? -width - 24 : 24)));
     g.fillStyle = 'rgba(0,0,0,0.6)';
-    roundRect(g, tx, ay - 15, width, 30, 10); g.fill();
+    roundRect(g, tx, ay - px * 0.75, width, px * 1.5, 10); g.fill();
     g.fillStyle = '#ffd54a'; g.textAlign = 'left'; g.textBaseline = 'middle';
     g.fillText(text, tx + 7, ay);
   }

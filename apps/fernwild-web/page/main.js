@@ -33,8 +33,11 @@ let photoDue = false;
 
 function fit() {
   const scale = Math.min(window.innerWidth / WIDTH, window.innerHeight / HEIGHT);
-  canvas.style.width = `${Math.floor(WIDTH * scale)}px`;
-  canvas.style.height = `${Math.floor(HEIGHT * scale)}px`;
+  const width = Math.floor(WIDTH * scale), height = Math.floor(HEIGHT * scale);
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${height}px`;
+  painter.resize(width, height, window.devicePixelRatio || 1);
+  dirty = true;
   placeTyping();
 }
 window.addEventListener('resize', fit);
