@@ -80,7 +80,7 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
   // The page's own clock times both ends: the touch as the page took it, and the first frame drawn
   // after it in which the animal has moved or turned.
   await a.page.evaluate(() => {
-    const probe = window.__probe = { armed: null, lastMove: performance.now(), last: null, samples: [] };
+    const probe = window.__probe = { armed: null, lastMove: performance.now(), last: null, samples: [], firstFrames: [] };
     const canvas = document.getElementById('screen');
     canvas.addEventListener('pointermove', () => {
       if (probe.armed && probe.armed.touchedAt === null) probe.armed.touchedAt = performance.now();
@@ -92,8 +92,10 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
       if (pose !== probe.last) probe.lastMove = now;
       probe.last = pose;
       const armed = probe.armed;
+      if (armed && armed.touchedAt !== null && armed.firstFrame === undefined) armed.firstFrame = now - armed.touchedAt;
       if (armed && armed.touchedAt !== null && pose !== armed.pose) {
         probe.samples.push(now - armed.touchedAt);
+        probe.firstFrames.push(armed.firstFrame);
         probe.armed = null;
       }
     };
@@ -115,10 +117,16 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
     await a.until((n) => window.__probe.samples.length === n, i + 1);
     await a.page.mouse.up();
   }
-  const times = (await a.page.evaluate(() => window.__probe.samples)).sort((x, y) => x - y);
-  assert.equal(times.length, samples);
-  const at = (q) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)];
-  console.log(`touch to frame on loopback over ${times.length} touches: p50 ${at(0.5).toFixed(1)} ms, ` +
-              `p95 ${at(0.95).toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms (target p95 50 ms)`);
+  const { samples: moved, firstFrames } = await a.page.evaluate(() => window.__probe);
+  assert.equal(moved.length, samples);
+  const summary = (list) => {
+    const times = [...list].sort((x, y) => x - y);
+    const at = (q) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)].toFixed(1);
+    return `p50 ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${at(1)} ms`;
+  };
+  // The first frame back already shows the stick under the finger; the animal answers it a few
+  // of the game's frames later.
+  console.log(`touch to the first frame drawn with the animal moved, on loopback over ${samples} touches: ` +
+              `${summary(moved)} (target p95 50 ms); to the first frame back from the host: ${summary(firstFrames)}`);
   await a.page.evaluate(() => { window.fernwild.onDraw = null; });
 });
