@@ -18,16 +18,12 @@ Rgb hsl(double hue, double saturation, double lightness) {
     const double c = (1 - std::abs(2 * lightness - 1)) * saturation;
     const double h = std::fmod(hue, 360.0) / 60.0;
     const double x = c * (1 - std::abs(std::fmod(h, 2.0) - 1));
-    double r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
+    // The three channels for each sixth of the colour wheel: red to yellow, to green, ... to magenta.
+    const double sextant[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
+    const auto& rgb = sextant[std::clamp(static_cast<int>(h), 0, 5)];
     const double m = lightness - c / 2;
     auto byte = [m](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v + m, 0.0, 1.0) * 255)); };
-    return {byte(r), byte(g), byte(b)};
+    return {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
 }
 
 class Picture {

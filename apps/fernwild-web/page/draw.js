@@ -319,8 +319,17 @@ export class Painter {
     // An untinted picture is the game's own art: a panel of the island's colours, or an icon.
     const plain = !w.color || (w.color[0] === 255 && w.color[1] === 255 && w.color[2] === 255);
     g.fillStyle = plain ? (small ? 'rgba(255,255,255,0.25)' : 'rgba(18,58,70,0.92)') : rgba(w.color);
+    if (small && w.sprite && ICONS[w.sprite]) {
+      // An icon the page knows is drawn as what it shows, on no plate of its own.
+      const size = Math.min(r.width, r.height);
+      g.save();
+      g.translate(r.x + r.width / 2, r.y + r.height / 2);
+      ICONS[w.sprite](g, size / 2);
+      g.restore();
+      return;
+    }
     roundRect(g, r.x, r.y, r.width, r.height, small ? 8 : 18); g.fill();
-    if (small && w.sprite) this.drawText(w.sprite.slice(0, 2), r, Math.min(r.height * 0.6, 28), 'rgba(0,0,0,0.6)');
+    if (small && w.sprite) this.drawText(w.sprite, r, Math.min(r.height * 0.4, 22), 'rgba(0,0,0,0.6)');
   }
 
   drawSlider(w, r) {
@@ -422,6 +431,37 @@ const POSES = {
   // Fallen over, eyes crossed, stars above.
   die: { wide: 1, long: 1, legs: [[-1.3, 0.3], [-1.3, -0.35], [-1.3, 0.0], [-1.3, -0.6]], tail: 1.1, head: 0.3, neck: 0.75,
     mark: (g, size) => { for (const [sx, sy] of [[-0.5, 0.9], [0.3, 1.2], [0.9, 0.7]]) { g.fillStyle = '#ffd54a'; star(g, sx * size, -sy * size, size * 0.16); } } },
+};
+
+// The game's icons by their picture's name, each drawn in a square of half side `r` about the origin.
+const ICONS = {
+  heart: (g, r) => {
+    g.fillStyle = '#e8344e'; g.strokeStyle = '#7a1020'; g.lineWidth = 1.5;
+    g.beginPath();
+    g.moveTo(0, r * 0.8);
+    g.bezierCurveTo(-r * 1.2, -r * 0.1, -r * 0.5, -r * 1.0, 0, -r * 0.35);
+    g.bezierCurveTo(r * 0.5, -r * 1.0, r * 1.2, -r * 0.1, 0, r * 0.8);
+    g.fill(); g.stroke();
+  },
+  star: (g, r) => { g.fillStyle = '#ffd54a'; star(g, 0, 0, r * 0.95); },
+  crystal: (g, r) => {
+    g.fillStyle = '#7fe3ff'; g.strokeStyle = '#1f6f8b'; g.lineWidth = 1.5;
+    g.beginPath(); g.moveTo(0, -r); g.lineTo(r * 0.7, -r * 0.2); g.lineTo(0, r); g.lineTo(-r * 0.7, -r * 0.2); g.closePath(); g.fill(); g.stroke();
+  },
+  coins: (g, r) => {
+    g.fillStyle = '#ffcf33'; g.strokeStyle = '#b8860b'; g.lineWidth = 2;
+    g.beginPath(); g.arc(0, 0, r * 0.8, 0, Math.PI * 2); g.fill(); g.stroke();
+  },
+  notice: (g, r) => {
+    g.fillStyle = '#ffd54a'; g.beginPath(); g.arc(0, 0, r * 0.9, 0, Math.PI * 2); g.fill();
+    g.fillStyle = '#3a2c00'; g.font = `bold ${r * 1.3}px system-ui`; g.textAlign = 'center'; g.textBaseline = 'middle';
+    g.fillText('!', 0, r * 0.05);
+  },
+  padlock: (g, r) => {
+    g.strokeStyle = '#555'; g.lineWidth = r * 0.22;
+    g.beginPath(); g.arc(0, -r * 0.15, r * 0.45, Math.PI, 0); g.stroke();
+    g.fillStyle = '#c9a227'; g.fillRect(-r * 0.7, -r * 0.15, r * 1.4, r * 1.0);
+  },
 };
 
 function speedLines(g, size) {

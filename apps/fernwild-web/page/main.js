@@ -122,12 +122,15 @@ function widgetAt(x, y, kinds) {
 
 // Touches go to the host as soon as the finger moves, so that the next frame of the game has them,
 // but not more often than TOUCH_GAP_MS (two fingers sliding would send twice a display frame);
-// what waits goes with the next display frame.
+// what comes sooner goes when the gap is over.
 const TOUCH_GAP_MS = 1000 / 120;
 let touchesSentAt = -Infinity;
+let touchTimer = null;
 function queueTouches() {
   touchesDue = true;
-  if (performance.now() - touchesSentAt >= TOUCH_GAP_MS) sendTouches();
+  const wait = touchesSentAt + TOUCH_GAP_MS - performance.now();
+  if (wait <= 0) sendTouches();
+  else if (touchTimer === null) touchTimer = setTimeout(() => { touchTimer = null; sendTouches(); }, wait);
 }
 
 function sendTouches() {
@@ -286,7 +289,6 @@ photoLink.addEventListener('click', () => setTimeout(() => { photoLink.hidden = 
 // --- drawing at the display's rate ----------------------------------------------------------------
 
 function tick() {
-  sendTouches();
   if (dirty) {
     painter.draw(page.screen, page.editing);
     if (page.editing !== null) placeTyping();
