@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_set>
 
 #include "platform/engine/control_text.h"
 #include "platform/room/room_codec.h"
@@ -213,6 +214,7 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
             bySeen[c.listedUpTo].push_back(id);
             c.listedUpTo = changes_;
         }
+    const std::unordered_set<std::string> here = listedHere();
     for (auto& [seen, members] : bySeen) {
         std::sort(members.begin(), members.end());
         wire::RoomListChanges m;
@@ -220,6 +222,8 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
             if (at > seen) m.removed.push_back(name);
         for (auto& r : rooms_)
             if (r->options.visible && r->changedAt > seen) m.rooms.push_back(r->info());
+        for (auto& r : remoteRooms_)
+            if (r.info.visible && r.changedAt > seen && !here.contains(r.info.name)) m.rooms.push_back(r.info);
         if (m.removed.size() > room_limits::kMaxRoomsListed || m.rooms.size() > room_limits::kMaxRoomsListed)
             output_.broadcast(members, roomList());  // more changed than one message holds
         else
@@ -232,6 +236,62 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
 }
 
 void RoomServerCore::roomChanged(Room& room) { room.changedAt = ++changes_; }
+
+std::unordered_set<std::string> RoomServerCore::listedHere() const {
+    std::unordered_set<std::string> names;
+    if (remoteRooms_.empty()) return names;  // nothing to tell apart: a single server
+    for (auto& r : rooms_)
+        if (r->options.visible) names.insert(r->name);
+    return names;
+}
+
+// --- the other nodes' rooms ---------------------------------------------------------------------
+//
+// They are listed after this node's own and change the lobby's list the way its own rooms do: a
+// lobby member hears of them in the same coalesced RoomListChanges. A name is held by one node at a
+// time; should a room of this node and one of another share a name for a moment (the directory
+// lost its claims), the lobby lists the one here, which is the one a join here reaches.
+
+void RoomServerCore::setPlacement(RoomPlacement* placement) {
+    placement_ = placement;
+    if (placement_ || remoteRooms_.empty()) return;
+    std::vector<std::string> gone;
+    for (auto& r : remoteRooms_) gone.push_back(r.info.name);
+    remoteRoomsChanged({}, gone);
+}
+
+void RoomServerCore::remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed) {
+    auto find = [this](const std::string& name) {
+        return std::find_if(remoteRooms_.begin(), remoteRooms_.end(),
+                            [&](const RemoteRoom& r) { return r.info.name == name; });
+    };
+    auto listedLocally = [this](const std::string& name) {
+        const Room* r = findRoom(name);
+        return r && r->options.visible;
+    };
+    for (auto& name : removed) {
+        auto it = find(name);
+        if (it == remoteRooms_.end()) continue;
+        const bool wasListed = it->info.visible;
+        remoteRooms_.erase(it);
+        if (wasListed && !listedLocally(name)) closedRooms_.emplace_back(++changes_, name);
+    }
+    for (auto& info : changed) {
+        auto it = find(info.name);
+        const bool wasListed = it != remoteRooms_.end() && it->info.visible;
+        if (it == remoteRooms_.end()) it = remoteRooms_.insert(remoteRooms_.end(), RemoteRoom{info, 0});
+        else it->info = info;
+        if (info.visible) it->changedAt = ++changes_;
+        else if (wasListed && !listedLocally(info.name)) closedRooms_.emplace_back(++changes_, info.name);
+    }
+}
+
+void RoomServerCore::localRoomClosed(const std::string& name) {
+    closedRooms_.emplace_back(++changes_, name);
+    // Another node's room of that name was hidden behind this one: it is listed again.
+    for (auto& r : remoteRooms_)
+        if (r.info.name == name && r.info.visible) r.changedAt = ++changes_;
+}
 
 // --- rate limit ---------------------------------------------------------------------------------
 
@@ -340,11 +400,11 @@ wire::RoomList RoomServerCore::roomList() const {
         if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
         list.rooms.push_back(r->info());
     }
-    if (placement_)
-        for (auto& r : placement_->remoteRooms()) {
-            if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
-            if (r.visible) list.rooms.push_back(r);
-        }
+    const std::unordered_set<std::string> here = listedHere();
+    for (auto& r : remoteRooms_) {
+        if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
+        if (r.info.visible && !here.contains(r.info.name)) list.rooms.push_back(r.info);
+    }
     return list;
 }
 
@@ -543,8 +603,10 @@ void RoomServerCore::leaveRoom(Connection& c) {
     if (room.players.empty()) {
         log(c, LogLevel::Info, "room '" + room.name + "' closed: empty");
         if (placement_) placement_->roomClosed(room.name);
-        if (room.options.visible) closedRooms_.emplace_back(++changes_, room.name);
+        const std::string name = room.name;
+        const bool listed = room.options.visible;
         std::erase_if(rooms_, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
+        if (listed) localRoomClosed(name);
         return;
     }
     std::vector<ConnectionId> others = othersIn(room, 0);
