@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "fernwild-web/photo.h"
 #include "fernwild/screen_reading.h"
 
 namespace fw::web {
 
 HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {
     shown_ = describer_.describe(local_->device());
+    // A photo is the island as the page shows it, saved to the gallery; the page hears of it through
+    // the screen's photo count and offers the child its own copy.
+    local_->device().screenshots().setFrameSource([this] {
+        ++photos_;
+        return drawPhoto(describer_.describe(local_->device()));
+    });
 }
 
 bool HostedPlayer::quit() const { return local_->device().application().quitRequested(); }
@@ -97,6 +104,7 @@ void HostedPlayer::frame(double seconds) {
     for (const auto& key : keys_) device.input().releaseKey(key);
     keys_.clear();
     shown_ = describer_.describe(device);
+    if (photos_ > 0) shown_["photo"] = photos_;
 }
 
 Json HostedPlayer::patch() {

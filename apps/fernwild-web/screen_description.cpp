@@ -10,6 +10,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "world/breeds.h"
+#include "world/movement_modes.h"
 
 namespace fw::web {
 
@@ -66,6 +68,24 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 }
 
 }  // namespace
+
+std::string_view poseOf(std::int32_t mode, bool still, bool flying) {
+    using game::MoveMode;
+    switch (static_cast<MoveMode>(mode)) {
+        case MoveMode::Slow: return still ? "stand" : "walk";
+        case MoveMode::Trot: return still ? "stand" : "trot";
+        case MoveMode::Fast: return still ? "stand" : flying ? "fly" : "run";
+        case MoveMode::Jump: return "jump";
+        case MoveMode::Eating: return "eat";
+        case MoveMode::Kicking: return "kick";
+        case MoveMode::Rearing: return "rear";
+        case MoveMode::Landing: return "land";
+        case MoveMode::Dying: return "die";
+        case MoveMode::Dead: return "dead";
+        case MoveMode::Roaring: return "roar";
+    }
+    return still ? "stand" : "walk";
+}
 
 std::string breedOf(std::string_view name) {
     for (std::string_view end : {"Prefab", "(Clone)"})
@@ -234,6 +254,10 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
             e["k"] = o == local ? "me" : "player";
             e["breed"] = breedOf(o->name());
             e["h"] = headingOf(*o);
+            // What the animal is doing, on every player's copy alike: the mode travels with the
+            // avatar's state to the other players.
+            if (auto* movement = o->get<game::MovementModes>())
+                e["pose"] = poseOf(movement->mode, movement->isStill, game::isFlyingBreed(o->name()));
         } else {
             auto* look = o->get<platform::Renderer>();
             const bool visible = look && look->enabled() && look->visible;

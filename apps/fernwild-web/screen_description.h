@@ -57,6 +57,11 @@ Json changesBetween(const Json& before, const Json& after);
 // Applies a patch made by changesBetween (what the page does).
 void applyChanges(Json& target, const Json& patch);
 
+// What an animal in a movement mode is seen doing: "stand", "walk", "trot", "run", "fly", "jump",
+// "eat", "kick", "rear", "land", "die", "dead" or "roar". A walking or running animal that has
+// stopped stands.
+std::string_view poseOf(std::int32_t mode, bool still, bool flying);
+
 // The breed of an avatar from its object name ("TrexPrefab(Clone)" is "Trex").
 std::string breedOf(std::string_view objectName);
 

@@ -107,14 +107,22 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
 }
 
 std::optional<std::string> ClusterNode::locate(const std::string& room) {
-    if (!healthy_) return std::nullopt;
+    // While the directory is out the lobby still lists the others' rooms as last read, and their
+    // nodes most likely still hold them: a join goes where the last read saw the room.
+    auto lastSeen = [&]() -> std::optional<std::string> {
+        for (auto& r : remote_)
+            if (r.room.name == room)
+                if (auto* n = other(r.node)) return n->address;
+        return std::nullopt;
+    };
+    if (!healthy_) return lastSeen();
     auto held = directory_.holder(room);
-    if (!noteHealth(held.ok(), held.ok() ? "" : held.error()) || !*held) return std::nullopt;
-    if (**held == options_.id) return std::nullopt;
+    if (!noteHealth(held.ok(), held.ok() ? "" : held.error())) return lastSeen();
+    if (!*held || **held == options_.id) return std::nullopt;
     if (auto* n = other(**held)) return n->address;
     // A node that has just joined: read the directory again before saying the room is missing.
     auto nodes = directory_.nodes();
-    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return std::nullopt;
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return lastSeen();
     for (auto& n : *nodes)
         if (n.id == **held) return n.address;
     return std::nullopt;  // the holder stopped; its claim runs out with it

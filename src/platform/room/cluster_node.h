@@ -48,6 +48,8 @@ public:
     const ClusterNodeOptions& options() const { return options_; }
     // The other live nodes as last read.
     const std::vector<NodeRecord>& others() const { return others_; }
+    // The other live nodes' rooms as last read, in the directory's order.
+    const std::vector<RoomInfo>& remoteRooms() const { return remoteInfos_; }
     // Whether the last call to the directory succeeded.
     bool directoryHealthy() const { return healthy_; }
 
@@ -56,7 +58,6 @@ public:
     std::optional<std::string> locate(const std::string& room) override;
     std::optional<std::string> openRoomElsewhere() override;
     void roomClosed(const std::string& room) override;
-    const std::vector<RoomInfo>& remoteRooms() const override { return remoteInfos_; }
 
     ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
 

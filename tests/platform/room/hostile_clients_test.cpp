@@ -199,7 +199,7 @@ protected:
     Raw& inRoom(const std::string& name, const std::string& from, PlayerProperties props = {}) {
         Raw& r = raw(from);
         pumpUntil([&] { return r.connected; });
-        r.send({wire::Hello{"v1.0", name, false}, wire::JoinRoom{kRoom, name, std::move(props)}});
+        r.send({wire::Hello{"v1.0", name, false, {}}, wire::JoinRoom{kRoom, name, std::move(props)}});
         pumpUntil([&] { return r.joined() || !r.got<wire::OperationFailed>().empty() || r.closed; });
         return r;
     }
@@ -317,7 +317,7 @@ TEST_F(HostileClients, OneAddressCannotTakeEveryConnectionOrRoom) {
         Raw& r = raw(address(1));
         pumpUntil([&] { return r.connected; }, 50);
         std::string name = "00000000030" + std::to_string(i % 10) + "Mk" + std::to_string(i);
-        r.send({wire::Hello{"v1.0", name, false}, wire::CreateRoom{"Solo " + std::to_string(i), {1, true, true}, name, {}}});
+        r.send({wire::Hello{"v1.0", name, false, {}}, wire::CreateRoom{"Solo " + std::to_string(i), {1, true, true}, name, {}}});
         makers.push_back(&r);
     }
     pumpUntil([&] {
@@ -343,7 +343,7 @@ TEST_F(HostileClientsQuickDeadline, SilentConnectionsAreClosedAtTheirDeadline) {
     Raw& silent = raw(address(0));
     Raw& idle = raw(address(1));
     pumpUntil([&] { return silent.connected && idle.connected; });
-    idle.send({wire::Hello{"v1.0", "000000000005Idle", false}});
+    idle.send({wire::Hello{"v1.0", "000000000005Idle", false, {}}});
     // Rounds until the server has closed both: it has them for a bounded time only.
     EXPECT_TRUE(pumpUntil([&] { return silent.closed && idle.closed; }, 2000));
     EXPECT_THAT(idle.got<wire::Closed>().at(0).reason, HasSubstr("Idle outside a room"));
@@ -388,7 +388,7 @@ TEST_F(HostileClients, AFloodOfLargeCallsCostsTheOthersLittle) {
 TEST_F(HostileClients, LogsCannotBeForgedOrFlooded) {
     Raw& forger = raw(address(0));
     pumpUntil([&] { return forger.connected; });
-    forger.send({wire::Hello{"v1.0", "000000000007Evil\n2026-01-01 00:00:00 [error] forged", false}});
+    forger.send({wire::Hello{"v1.0", "000000000007Evil\n2026-01-01 00:00:00 [error] forged", false, {}}});
     EXPECT_TRUE(pumpUntil([&] { return !forger.got<wire::Refused>().empty(); }));
 
     // Garbage from a few connections for many rounds.

@@ -41,7 +41,7 @@ struct Server {
     explicit Server(RoomServerConfig config = {}) : core(std::move(config), out) {}
     ConnectionId enter(const std::string& name) {
         ConnectionId c = *core.open("", now);
-        core.receive(c, wire::Hello{"v1.0", name, true}, now);
+        core.receive(c, wire::Hello{"v1.0", name, true, {}}, now);
         if (core.playersIn("Fun DINO")) core.receive(c, wire::JoinRoom{"Fun DINO", name, {}}, now);
         else core.receive(c, wire::CreateRoom{"Fun DINO", {}, name, {}}, now);
         return c;
