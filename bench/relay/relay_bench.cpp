@@ -90,6 +90,24 @@ std::string findOnPath(const std::string& name) {
 Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std::string>& ports, const std::string& bots,
                const std::string& mode, int rooms, int processes, double warmup, double seconds, double settle = 0) {
     Result result;
+    // The servers' logs are read all along: a server whose pipe fills up would stop in its write.
+    auto drainServers = [&] {
+        for (auto* s : servers) s->readOutput();
+    };
+    auto waitForBot = [&](ChildProcess& b, const std::string& pattern, int ms, std::vector<std::string>* groups) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < deadline) {
+            if (b.waitFor(pattern, 50, groups)) return true;
+            drainServers();
+        }
+        return false;
+    };
+    auto sleepUntil = [&](std::int64_t at) {
+        for (std::int64_t now = micros(); now < at; now = micros()) {
+            drainServers();
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::int64_t>(20'000, at - now)));
+        }
+    };
     std::vector<std::unique_ptr<ChildProcess>> botProcesses;
     processes = std::clamp(processes, 1, rooms);
     int first = 0;
@@ -103,7 +121,7 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     }
     // Every process streams from the same moment on, once all of them have their bots in the rooms.
     for (auto& b : botProcesses) {
-        if (!b->waitFor("\\bready\\b", 300'000)) {
+        if (!waitForBot(*b, "\\bready\\b", 300'000, nullptr)) {
             std::fprintf(stderr, "bots did not get ready:\n%s\n", b->err.c_str());
             return result;
         }
@@ -112,7 +130,7 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     std::int64_t from = 0, until = INT64_MAX;
     for (auto& b : botProcesses) {
         std::vector<std::string> m;
-        if (!b->waitFor("window ([0-9]+) ([0-9]+)", 180'000, &m)) {
+        if (!waitForBot(*b, "window ([0-9]+) ([0-9]+)", 180'000, &m)) {
             std::fprintf(stderr, "bots did not start measuring:\n%s\n", b->err.c_str());
             return result;
         }
@@ -122,10 +140,10 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     if (until <= from)
         std::fprintf(stderr, "the bot processes' measured stretches do not overlap: no CPU figure (fewer bot processes?)\n");
     if (until > from) {
-        std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, from - micros())));
+        sleepUntil(from);
         std::vector<double> cpuFrom;
         for (auto* s : servers) cpuFrom.push_back(s->cpuSeconds());
-        std::this_thread::sleep_for(std::chrono::microseconds(std::max<std::int64_t>(0, until - micros())));
+        sleepUntil(until);
         for (std::size_t i = 0; i < servers.size(); ++i) {
             result.each.push_back((servers[i]->cpuSeconds() - cpuFrom[i]) / (static_cast<double>(until - from) / 1e6));
             result.cpu += result.each.back();
@@ -135,10 +153,17 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     std::map<long, unsigned long long> histogram;
     unsigned long long records = 0;
     for (auto& b : botProcesses) {
-        if (b->exitCode(120'000) != 0) {
+        int status = -1;
+        for (auto deadline = Clock::now() + std::chrono::seconds(120); status == -1 && Clock::now() < deadline;) {
+            status = b->exitCode(50);
+            drainServers();
+        }
+        if (status != 0) {
             std::fprintf(stderr, "a bot process failed:\n%s\n", b->err.c_str());
             return result;
         }
+        if (b->out.find("records 0\n") != std::string::npos)
+            std::fprintf(stderr, "a bot process received nothing:\n%s\n", b->err.substr(0, 2000).c_str());
         std::istringstream lines(b->out);
         std::string word;
         while (lines >> word) {
