@@ -105,4 +105,10 @@ Json HostedPlayer::patch() {
     return changes;
 }
 
+std::optional<std::string> HostedPlayer::pageUpdate() {
+    Json changes = patch();
+    if (changes.empty()) return std::nullopt;
+    return Json{{"t", "frame"}, {"p", std::move(changes)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace fw::web

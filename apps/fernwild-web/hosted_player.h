@@ -3,6 +3,7 @@
 // what the page has been sent so far, so each frame sends only what changed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // What changed on the screen since the last patch (the whole screen after `resend`); empty when
     // nothing did.
     Json patch();
+    // The message that brings the page up to date (a patch of what changed), or none when nothing did.
+    std::optional<std::string> pageUpdate();
     // A new page is on: the next patch describes everything.
     void resend() { sent_ = Json::object(); }
     bool quit() const;
