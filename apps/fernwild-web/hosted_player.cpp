@@ -100,9 +100,7 @@ void HostedPlayer::frame(double seconds) {
 }
 
 Json HostedPlayer::patch() {
-    Json changes = changesBetween(sent_, shown_);
-    sent_ = shown_;
-    return changes;
+    return page_.update(shown_, describer_);
 }
 
 std::optional<std::string> HostedPlayer::pageUpdate() {

@@ -29,7 +29,7 @@ public:
     // The message that brings the page up to date (a patch of what changed), or none when nothing did.
     std::optional<std::string> pageUpdate();
     // A new page is on: the next patch describes everything.
-    void resend() { sent_ = Json::object(); }
+    void resend() { page_.forget(); }
     bool quit() const;
 
 private:
@@ -40,7 +40,7 @@ private:
     std::unique_ptr<client::LocalDevice> local_;
     ScreenDescriber describer_;
     Json shown_ = Json::object();  // the screen as last described
-    Json sent_ = Json::object();   // the screen as the page has it
+    PageCopy page_;                // the screen as the page has it
     std::vector<platform::Touch> touches_;
     bool touchesChanged_ = false;
     std::vector<std::string> keys_;  // pressed for the next frame

@@ -103,6 +103,7 @@ Json ScreenDescriber::describe(platform::Device& device) {
     out["scene"] = scene ? scene->name() : std::string();
     out["dialog"] = client::screenHasOpenDialog(device);
     out["widgets"] = scene ? describeWidgets(device) : Json::object();
+    groundVersion_ = 0;  // until a world with a terrain says otherwise
     Json world = scene ? describeWorld(device) : Json();
     if (!world.is_null()) out["world"] = std::move(world);
     if (auto goal = client::currentGoal(device); goal && !out["dialog"].get<bool>())
@@ -205,7 +206,8 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
 Json ScreenDescriber::describeWorld(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     const platform::Terrain* terrain = nullptr;
-    if (auto* tc = scene.findComponent<platform::TerrainComponent>(); tc && tc->terrain) terrain = tc->terrain.get();
+    auto* tc = scene.findComponent<platform::TerrainComponent>();
+    if (tc && tc->terrain) terrain = tc->terrain.get();
     const std::vector<Object*> avatars = scene.findAllWithTag(client::kAvatarTag);
     if (!terrain && avatars.empty()) return Json();  // a menu: no world to show
 
@@ -222,7 +224,7 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
 
     Json world = Json::object();
     world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};
-    if (terrain) world["ground"] = describeGround(*terrain);
+    if (terrain) describeGround(tc->terrain);
 
     Json things = Json::object();
     for (Object* o : scene.objects()) {
@@ -274,9 +276,14 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     return world;
 }
 
-const Json& ScreenDescriber::describeGround(const platform::Terrain& t) {
-    if (groundOf_ == &t) return ground_;
-    groundOf_ = &t;
+void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terrain>& terrain) {
+    if (groundOf_.lock() == terrain) {
+        groundVersion_ = lastGroundVersion_;
+        return;
+    }
+    groundOf_ = terrain;
+    groundVersion_ = lastGroundVersion_ = lastGroundVersion_ + 1;
+    const platform::Terrain& t = *terrain;
     // Every n-th point, so the page gets at most kGroundPointsPerSide points a side.
     const int step = std::max(1, (std::max(t.columns(), t.rows()) + kGroundPointsPerSide - 1) / kGroundPointsPerSide);
     const int cols = (t.columns() - 1) / step + 1, rows = (t.rows() - 1) / step + 1;
@@ -289,7 +296,28 @@ const Json& ScreenDescriber::describeGround(const platform::Terrain& t) {
     const platform::Vec3 origin = t.origin();
     ground_ = {{"columns", cols}, {"rows", rows}, {"cell", t.cellSize() * static_cast<float>(step)},
                {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
-    return ground_;
+}
+
+Json PageCopy::update(const Json& screen, const ScreenDescriber& describer) {
+    Json changes = changesBetween(has_, screen);
+    has_ = screen;
+    if (!screen.contains("world")) {
+        ground_ = 0;  // the page let its world go, ground and all
+        return changes;
+    }
+    if (describer.groundVersion() != ground_) {
+        Json& world = changes["world"];
+        if (!world.is_object()) world = Json::object();
+        const Json* ground = describer.ground();
+        world["ground"] = ground ? *ground : Json();
+        ground_ = describer.groundVersion();
+    }
+    return changes;
+}
+
+void PageCopy::forget() {
+    has_ = Json::object();
+    ground_ = 0;
 }
 
 Json changesBetween(const Json& before, const Json& after) {

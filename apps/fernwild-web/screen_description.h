@@ -3,10 +3,14 @@
 // rectangles (origin bottom left, as the game places them), the world seen from above (the view,
 // the animals, the items, the island's ground) and the goal. Sections and entries are keyed by
 // name or id, so two descriptions differ only where the screen changed, and `changesBetween` turns
-// them into the patch a page applies (a null entry is one that went away).
+// them into the patch a page applies (a null entry is one that went away). The ground is by far the
+// biggest part and stays the same for a whole scene: it is built once per terrain, kept apart from
+// the description of each frame, and `PageCopy` sends it whole with each new world.
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/engine/device.h"
@@ -27,8 +31,13 @@ inline constexpr int kGroundPointsPerSide = 160;
 
 class ScreenDescriber {
 public:
-    // The whole screen now. Ids stay the same for as long as their object lives.
+    // The whole screen now but for the ground. Ids stay the same for as long as their object lives.
     Json describe(platform::Device& device);
+    // The ground under the world last described (`columns`, `rows`, `cell`, the corner `x`, `z`, and
+    // the `heights` and `areas` of each point), or null when it had none. `groundVersion` is new
+    // with every new terrain, and 0 when there is none.
+    const Json* ground() const { return groundVersion_ ? &ground_ : nullptr; }
+    std::uint64_t groundVersion() const { return groundVersion_; }
     // The widget that had this id in the last description, while it lives.
     platform::Widget* widget(int id) const;
 
@@ -42,13 +51,29 @@ private:
     int objectId(platform::Object& object);
     Json describeWidgets(platform::Device& device);
     Json describeWorld(platform::Device& device);
-    const Json& describeGround(const platform::Terrain& terrain);
+    void describeGround(const std::shared_ptr<const platform::Terrain>& terrain);
 
     Ids<platform::Widget> widgets_;
     Ids<platform::Object> objects_;
     int nextId_ = 1;
-    const platform::Terrain* groundOf_ = nullptr;
+    std::weak_ptr<const platform::Terrain> groundOf_;
     Json ground_;
+    std::uint64_t groundVersion_ = 0, lastGroundVersion_ = 0;
+};
+
+// What one page has been sent, and the patch that brings it up to date.
+class PageCopy {
+public:
+    // The changes from what the page has to `screen` (described by `describer`, with the ground
+    // added whenever the page's is not the world's); the page has `screen` afterwards. Empty when
+    // nothing changed.
+    Json update(const Json& screen, const ScreenDescriber& describer);
+    // A new page, which has nothing yet.
+    void forget();
+
+private:
+    Json has_ = Json::object();
+    std::uint64_t ground_ = 0;  // the version of the ground the page has, 0 for none
 };
 
 // The patch that turns `before` into `after`: entries added or changed, nested objects patched in

@@ -63,7 +63,8 @@ TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
     Json screen = describer.describe(*d);
     ASSERT_TRUE(screen.contains("world"));
     const Json& world = screen["world"];
-    const Json& ground = world["ground"];
+    ASSERT_NE(describer.ground(), nullptr);
+    const Json& ground = *describer.ground();
     EXPECT_EQ(ground["heights"].size(), ground["columns"].get<std::size_t>() * ground["rows"].get<std::size_t>());
     EXPECT_LE(ground["columns"].get<int>(), kGroundPointsPerSide);
     const Json* me = nullptr;
@@ -90,13 +91,50 @@ TEST(ScreenDescription, PatchesCarryOnlyWhatChangedAndRebuildTheScreen) {
     Json second = describer.describe(*d);
     Json patch = changesBetween(first, second);
     ASSERT_FALSE(patch.empty());
-    EXPECT_FALSE(patch["world"].contains("ground")) << "the ground is sent once";
     EXPECT_LT(patch.dump().size(), first.dump().size() / 4);
 
     Json page = Json::object();
     applyChanges(page, changesBetween(Json::object(), first));
     applyChanges(page, patch);
     EXPECT_EQ(page, second);
+}
+
+// A page gets the ground whole with the first world it sees, never again while the world stays, and
+// again after it has had a screen without a world (its world went away, ground and all), or when it
+// is a new page.
+TEST(ScreenDescription, APageGetsTheGroundOncePerWorld) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    PageCopy page;
+    Json shown = Json::object();
+    auto update = [&] {
+        Json changes = page.update(describer.describe(*d), describer);
+        applyChanges(shown, changes);
+        return changes;
+    };
+    auto carriesGround = [](const Json& changes) { return changes.contains("world") && changes["world"].contains("ground"); };
+
+    const Json first = update();
+    ASSERT_TRUE(carriesGround(first));
+    EXPECT_EQ(first["world"]["ground"], *describer.ground());
+    EXPECT_TRUE(update().empty()) << "a still world sends nothing, the ground least of all";
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(avatar->position() + platform::Vec3{3, 0, 0});
+    EXPECT_FALSE(carriesGround(update()));
+    EXPECT_EQ(shown["world"]["ground"], *describer.ground()) << "the page keeps the ground it was sent";
+
+    page.forget();
+    EXPECT_TRUE(carriesGround(update())) << "a new page gets the ground";
+
+    d->loadScene("StoryIntro");
+    EXPECT_TRUE(update()["world"].is_null());
+    EXPECT_FALSE(shown.contains("world"));
+    game::writePlayValues(*d);
+    d->loadScene("Main1");
+    run(*d, 0.1);
+    const Json back = update();
+    ASSERT_TRUE(carriesGround(back)) << "back in the world, the page needs its ground again";
+    EXPECT_EQ(shown["world"]["ground"], *describer.ground());
 }
 
 TEST(ScreenDescription, AnEntryThatWentAwayIsNullInThePatch) {
