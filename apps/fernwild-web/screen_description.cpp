@@ -106,6 +106,7 @@ Json ScreenDescriber::describe(platform::Device& device) {
     groundVersion_ = 0;  // until a world with a terrain says otherwise
     Json world = scene ? describeWorld(device) : Json();
     if (!world.is_null()) out["world"] = std::move(world);
+    else forgetThings();
     if (auto goal = client::currentGoal(device); goal && !out["dialog"].get<bool>())
         out["goal"] = {{"x", tenth(goal->position.x)}, {"z", tenth(goal->position.z)}, {"count", goal->count}};
     return out;
@@ -114,8 +115,8 @@ Json ScreenDescriber::describe(platform::Device& device) {
 Json ScreenDescriber::describeWidgets(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     std::vector<platform::Widget*> widgets;
-    for (platform::Component* c : scene.components())
-        if (auto* w = dynamic_cast<platform::Widget*>(c); w && w->isActiveAndEnabled()) widgets.push_back(w);
+    for (const auto& w : widgetsOf(scene))
+        if (w && w->isActiveAndEnabled()) widgets.push_back(w.get());
     std::stable_sort(widgets.begin(), widgets.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
 
     // Widgets of the open dialog, and the depth it starts at: what lies below it is behind it.
@@ -226,54 +227,149 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};
     if (terrain) describeGround(tc->terrain);
 
-    Json things = Json::object();
+    describeThings(scene, local);
+    return world;
+}
+
+const std::vector<platform::Ref<platform::Widget>>& ScreenDescriber::widgetsOf(platform::Scene& scene) {
+    // A component added goes to the end of the scene's list, one destroyed leaves it (and its handle
+    // reads empty): either way the list is made again.
+    WidgetList& list = widgetList_;
+    const auto& components = scene.components();
+    const platform::Component* last = components.empty() ? nullptr : components.back();
+    bool same = list.scene == &scene && list.count == components.size() && list.last == last;
+    for (std::size_t i = 0; same && i < list.widgets.size(); ++i) same = static_cast<bool>(list.widgets[i]);
+    if (same) return list.widgets;
+    list = {&scene, components.size(), last, {}};
+    for (platform::Component* c : components)
+        if (auto* w = dynamic_cast<platform::Widget*>(c)) list.widgets.emplace_back(w);
+    return list.widgets;
+}
+
+namespace {
+
+template <class T>
+bool allAlive(const std::vector<platform::Ref<T>>& refs) {
+    return std::all_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
+}
+
+int tenths(double v) { return static_cast<int>(std::lround(v * 10)); }
+
+}  // namespace
+
+void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local) {
+    ++frame_;
     for (Object* o : scene.objects()) {
         if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
-        if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
+        const int id = objectId(*o);
+        Thing& thing = thingsById_[id];
+        thing.seen = frame_;
+
+        Parts& parts = thing.parts;
+        const auto& components = o->components();
+        const platform::Component* last = components.empty() ? nullptr : components.back().get();
+        if (parts.count != components.size() || parts.last != last || (parts.hasLook && !parts.look) ||
+            !allAlive(parts.colliders)) {
+            parts = Parts{};
+            parts.count = components.size();
+            parts.last = last;
+            parts.notAThing = o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>();
+            parts.look = o->get<platform::Renderer>();
+            parts.hasLook = static_cast<bool>(parts.look);
+            for (auto* c : o->getAll<platform::Collider>()) parts.colliders.emplace_back(c);
+            parts.walks = o->get<platform::NavMeshAgent>() != nullptr;
+        }
+        if (parts.notAThing) continue;
+
+        // What the page is told of it, compared with what it was told last.
         const platform::Vec3 p = o->position();
-        Json e = {{"x", tenth(p.x)}, {"z", tenth(p.z)}};
+        Look now;
+        std::string_view breedFrom, name, tag;
+        now.x = tenths(p.x);
+        now.z = tenths(p.z);
         if (o->compareTag(client::kAvatarTag)) {
-            e["k"] = o == local ? "me" : "player";
-            e["breed"] = breedOf(o->name());
-            e["h"] = headingOf(*o);
+            now.kind = o == local ? "me" : "player";
+            breedFrom = o->name();
+            now.heading = static_cast<int>(headingOf(*o));
         } else {
-            auto* look = o->get<platform::Renderer>();
+            platform::Renderer* look = parts.look.get();
             const bool visible = look && look->enabled() && look->visible;
             bool solid = false, trigger = false;
-            for (auto* collider : o->getAll<platform::Collider>()) {
+            for (const auto& collider : parts.colliders) {
                 if (!collider->enabled()) continue;
                 if (collider->isTrigger) {
                     trigger = true;
                     continue;
                 }
                 const platform::Vec3 scale = o->lossyScale();
-                if (auto* box = dynamic_cast<platform::BoxCollider*>(collider)) {
-                    e["w"] = tenth(box->size.x * std::abs(scale.x));
-                    e["d"] = tenth(box->size.z * std::abs(scale.z));
-                } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(collider)) {
-                    e["radius"] = tenth(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
+                if (auto* box = dynamic_cast<platform::BoxCollider*>(collider.get())) {
+                    now.width = tenths(box->size.x * std::abs(scale.x));
+                    now.depth = tenths(box->size.z * std::abs(scale.z));
+                } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(collider.get())) {
+                    now.radius = tenths(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
                 }
                 solid = true;
             }
-            if (visible && !solid && o->get<platform::NavMeshAgent>()) {
-                e["k"] = "animal";
-                e["breed"] = breedOf(look->texture.empty() ? o->name() : look->texture);
-                e["h"] = headingOf(*o);
+            if (visible && !solid && parts.walks) {
+                now.kind = "animal";
+                breedFrom = look->texture.empty() ? std::string_view(o->name()) : std::string_view(look->texture);
+                now.heading = static_cast<int>(headingOf(*o));
             } else if (solid) {
-                e["k"] = "solid";
+                now.kind = "solid";
             } else if (trigger || visible) {
-                e["k"] = "item";
+                now.kind = "item";
             } else {
-                continue;
+                continue;  // nothing to see: it goes from the page if it was there
             }
-            // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
-            e["name"] = o->name();
-            if (!o->tag().empty() && o->tag() != "Untagged") e["tag"] = o->tag();
+            name = o->name();
+            if (!o->tag().empty() && o->tag() != "Untagged") tag = o->tag();
         }
-        things[std::to_string(objectId(*o))] = std::move(e);
+        thing.shown = frame_;
+        Look& then = thing.look;
+        if (thing.listed && then.kind == now.kind && then.x == now.x && then.z == now.z && then.heading == now.heading &&
+            then.width == now.width && then.depth == now.depth && then.radius == now.radius && then.breedFrom == breedFrom &&
+            then.name == name && then.tag == tag)
+            continue;
+        now.breedFrom = breedFrom;
+        now.name = name;
+        now.tag = tag;
+        then = std::move(now);
+        thing.listed = true;
+        thingChanges_.insert(id);
+
+        Json e = {{"x", then.x / 10.0}, {"z", then.z / 10.0}, {"k", then.kind}};
+        const std::string_view kind = then.kind;
+        if (kind == "me" || kind == "player" || kind == "animal") {
+            e["breed"] = breedOf(then.breedFrom);
+            e["h"] = then.heading;
+        }
+        if (then.width >= 0) e["w"] = then.width / 10.0;
+        if (then.depth >= 0) e["d"] = then.depth / 10.0;
+        if (then.radius >= 0) e["radius"] = then.radius / 10.0;
+        // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
+        if (kind != "me" && kind != "player") {
+            e["name"] = then.name;
+            if (!then.tag.empty()) e["tag"] = then.tag;
+        }
+        things_[std::to_string(id)] = std::move(e);
     }
-    world["things"] = std::move(things);
-    return world;
+    // What was not shown this frame has gone from the page; what was not seen has gone from the world.
+    for (auto it = thingsById_.begin(); it != thingsById_.end();) {
+        Thing& thing = it->second;
+        if (thing.listed && thing.shown != frame_) {
+            things_.erase(std::to_string(it->first));
+            thingChanges_.insert(it->first);
+            thing.listed = false;
+        }
+        it = thing.seen != frame_ ? thingsById_.erase(it) : std::next(it);
+    }
+}
+
+void ScreenDescriber::forgetThings() {
+    for (const auto& [id, thing] : thingsById_)
+        if (thing.listed) thingChanges_.insert(id);
+    thingsById_.clear();
+    things_ = Json::object();
 }
 
 void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terrain>& terrain) {
@@ -298,18 +394,51 @@ void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terra
                {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
 }
 
-Json PageCopy::update(const Json& screen, const ScreenDescriber& describer) {
+Json PageCopy::update(const Json& screen, ScreenDescriber& describer) {
     Json changes = changesBetween(has_, screen);
+    const bool hadWorld = has_.contains("world");
     has_ = screen;
+    const std::set<int> changed = describer.takeThingChanges();
     if (!screen.contains("world")) {
-        ground_ = 0;  // the page let its world go, ground and all
+        ground_ = 0;  // the page let its world go, ground, things and all
+        things_ = Json::object();
         return changes;
     }
+    auto world = [&]() -> Json& {
+        Json& w = changes["world"];
+        if (!w.is_object()) w = Json::object();
+        return w;
+    };
+    const Json& things = describer.things();
+    if (!hadWorld) {
+        world()["things"] = things;
+        things_ = things;
+    } else if (!changed.empty()) {
+        // Only the fields that changed of a thing the page has (a walker's position, mostly).
+        Json& patch = world()["things"];
+        for (int id : changed) {
+            const std::string key = std::to_string(id);
+            auto now = things.find(key);
+            auto had = things_.find(key);
+            if (now == things.end()) {
+                if (had == things_.end()) continue;  // came and went between two updates
+                patch[key] = nullptr;
+                things_.erase(had);
+            } else if (had == things_.end()) {
+                patch[key] = *now;
+                things_[key] = *now;
+            } else if (Json fields = changesBetween(*had, *now); !fields.empty()) {
+                patch[key] = std::move(fields);
+                *had = *now;
+            }
+        }
+        if (patch.empty()) changes["world"].erase("things");
+        if (changes["world"].empty()) changes.erase("world");
+    }
+    if (!hadWorld) ground_ = 0;
     if (describer.groundVersion() != ground_) {
-        Json& world = changes["world"];
-        if (!world.is_object()) world = Json::object();
         const Json* ground = describer.ground();
-        world["ground"] = ground ? *ground : Json();
+        world()["ground"] = ground ? *ground : Json();
         ground_ = describer.groundVersion();
     }
     return changes;
@@ -317,6 +446,7 @@ Json PageCopy::update(const Json& screen, const ScreenDescriber& describer) {
 
 void PageCopy::forget() {
     has_ = Json::object();
+    things_ = Json::object();
     ground_ = 0;
 }
 

@@ -11,9 +11,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/engine/device.h"
+#include "platform/engine/media.h"
+#include "platform/engine/physics_system.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/terrain.h"
 #include "platform/engine/ui.h"
@@ -31,8 +37,14 @@ inline constexpr int kGroundPointsPerSide = 160;
 
 class ScreenDescriber {
 public:
-    // The whole screen now but for the ground. Ids stay the same for as long as their object lives.
+    // The whole screen now but for the ground and the world's things. Ids stay the same for as long
+    // as their object lives.
     Json describe(platform::Device& device);
+    // The things of the world last described, by id: the animals, players, items and solid things
+    // (what `world.things` holds on a page). Each entry is rebuilt only when what it shows changed.
+    const Json& things() const { return things_; }
+    // The ids of the things added, changed or gone since the last take.
+    std::set<int> takeThingChanges() { return std::exchange(thingChanges_, {}); }
     // The ground under the world last described (`columns`, `rows`, `cell`, the corner `x`, `z`, and
     // the `heights` and `areas` of each point), or null when it had none. `groundVersion` is new
     // with every new terrain, and 0 when there is none.
@@ -52,6 +64,34 @@ private:
     Json describeWidgets(platform::Device& device);
     Json describeWorld(platform::Device& device);
     void describeGround(const std::shared_ptr<const platform::Terrain>& terrain);
+    void describeThings(platform::Scene& scene, const platform::Object* local);
+    void forgetThings();
+    const std::vector<platform::Ref<platform::Widget>>& widgetsOf(platform::Scene& scene);
+
+    // What an object is made of, as far as the world's things go: looked up again only when its
+    // components change.
+    struct Parts {
+        std::size_t count = 0;
+        const platform::Component* last = nullptr;
+        bool notAThing = false;  // a widget, a camera or the terrain
+        platform::Ref<platform::Renderer> look;
+        bool hasLook = false;
+        std::vector<platform::Ref<platform::Collider>> colliders;
+        bool walks = false;  // it has a navigation agent
+    };
+    // What a page is told of a thing.
+    struct Look {
+        const char* kind = nullptr;
+        int x = 0, z = 0, heading = 0, width = -1, depth = -1, radius = -1;  // tenths; degrees
+        std::string breedFrom, name, tag;
+    };
+    struct Thing {
+        Parts parts;
+        Look look;
+        bool listed = false;  // on the page
+        unsigned seen = 0;    // the last description it was in the world at
+        unsigned shown = 0;   // the last description it was on the page at
+    };
 
     Ids<platform::Widget> widgets_;
     Ids<platform::Object> objects_;
@@ -59,20 +99,33 @@ private:
     std::weak_ptr<const platform::Terrain> groundOf_;
     Json ground_;
     std::uint64_t groundVersion_ = 0, lastGroundVersion_ = 0;
+    std::unordered_map<int, Thing> thingsById_;
+    Json things_ = Json::object();
+    std::set<int> thingChanges_;
+    unsigned frame_ = 0;
+    // The scene's widgets, found again only when its components change.
+    struct WidgetList {
+        const platform::Scene* scene = nullptr;
+        std::size_t count = 0;
+        const platform::Component* last = nullptr;
+        std::vector<platform::Ref<platform::Widget>> widgets;
+    } widgetList_;
 };
 
 // What one page has been sent, and the patch that brings it up to date.
 class PageCopy {
 public:
-    // The changes from what the page has to `screen` (described by `describer`, with the ground
-    // added whenever the page's is not the world's); the page has `screen` afterwards. Empty when
+    // The changes from what the page has to `screen` as `describer` described it: the things that
+    // changed since the last update (all of them for a page new to the world), and the ground
+    // whenever the page's is not the world's. The page has the whole screen afterwards. Empty when
     // nothing changed.
-    Json update(const Json& screen, const ScreenDescriber& describer);
+    Json update(const Json& screen, ScreenDescriber& describer);
     // A new page, which has nothing yet.
     void forget();
 
 private:
-    Json has_ = Json::object();
+    Json has_ = Json::object();     // the screen but for the world's things and ground
+    Json things_ = Json::object();  // the world's things
     std::uint64_t ground_ = 0;  // the version of the ground the page has, 0 for none
 };
 

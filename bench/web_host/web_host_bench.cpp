@@ -173,13 +173,15 @@ public:
     // One frame: the world played, or the room service heard while joining.
     void frame(double t, double dt, bool walking) {
         if (step_ == Step::InWorld) {
+            // A page sends the keys held when they change, as the arrow keys would.
             web::Axes axes;
             if (walking) {
                 const int leg = static_cast<int>(t / kLegSeconds + index_) % 4;
                 axes.horizontal = leg == 0 ? 1.0f : leg == 2 ? -1.0f : 0.0f;
                 axes.vertical = leg == 1 ? 1.0f : leg == 3 ? -1.0f : 0.0f;
             }
-            hosted_->receive(axes);
+            if (axes.horizontal != axes_.horizontal || axes.vertical != axes_.vertical) hosted_->receive(axes);
+            axes_ = axes;
             hosted_->frame(dt);
         } else if (step_ != Step::Failed && step_ != Step::Idle) {
             hosted_->device().room().dispatch();
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<web::HostedPlayer> hosted_;
     int index_;
     Step step_ = Step::Idle;
+    web::Axes axes_;
     std::string why_;
     std::vector<platform::Connection> listening_;
 };
@@ -268,22 +271,31 @@ bool joinAll(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock) {
     return true;
 }
 
-// The players this process does not measure: they join when told to, say so, and walk until the
-// pipe closes.
+// The players this process does not measure: they join when told to ('g') and say so, walk ('w')
+// or stand ('s') as told, and stop when the pipe closes.
 [[noreturn]] void playGuests(int count, int firstIndex, const std::filesystem::path& folder, const client::RoomServer& room,
-                             int go, int ready) {
-    char byte;
-    if (read(go, &byte, 1) != 1) _exit(0);
+                             int orders, int ready) {
+    char order;
+    if (read(orders, &order, 1) != 1) _exit(0);
     auto players = openPlayers(count, firstIndex, folder, room);
     FrameClock clock;
     if (!joinAll(players, clock)) _exit(1);
     if (write(ready, "j", 1) != 1) _exit(1);
+    bool walking = true;
     for (;;) {
-        pollfd p{go, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0) _exit(0);  // the bench is over
+        pollfd p{orders, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) {
+            if (read(orders, &order, 1) != 1) _exit(0);  // the bench is over
+            walking = order == 'w';
+        }
         const double dt = clock.dt();
-        for (auto& q : players) q->frame(clock.elapsed(), dt, true);
+        for (auto& q : players) q->frame(clock.elapsed(), dt, walking);
     }
+}
+
+// Tells the other players to walk or stand.
+void tell(int orders, bool walking) {
+    if (orders >= 0 && write(orders, walking ? "w" : "s", 1) != 1) std::perror("fernwild-web-bench: the other players");
 }
 
 struct Stretch {
@@ -396,8 +408,10 @@ int main(int argc, char** argv) {
             if (!ok) std::fprintf(stderr, "fernwild-web-bench: the other players did not join\n");
         }
         if (ok) {
+            const int orders = guests > 0 ? go[1] : -1;
             play(players, clock, options.warmup, true);
             const Stretch walking = play(players, clock, options.seconds, true);
+            tell(orders, false);
             play(players, clock, 1, false);  // coming to a stop
             const Stretch standing = play(players, clock, options.seconds, false);
             report("walking", walking, options.devices);

@@ -68,7 +68,7 @@ TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
     EXPECT_EQ(ground["heights"].size(), ground["columns"].get<std::size_t>() * ground["rows"].get<std::size_t>());
     EXPECT_LE(ground["columns"].get<int>(), kGroundPointsPerSide);
     const Json* me = nullptr;
-    for (const auto& [id, thing] : world["things"].items())
+    for (const auto& [id, thing] : describer.things().items())
         if (thing["k"] == "me") me = &thing;
     ASSERT_NE(me, nullptr);
     platform::Object* avatar = d->activeScene()->findWithTag("Player");
@@ -97,6 +97,55 @@ TEST(ScreenDescription, PatchesCarryOnlyWhatChangedAndRebuildTheScreen) {
     applyChanges(page, changesBetween(Json::object(), first));
     applyChanges(page, patch);
     EXPECT_EQ(page, second);
+}
+
+// The screen as a page has it: the description with the world's things and its ground.
+Json whole(Json screen, const ScreenDescriber& describer) {
+    if (screen.contains("world")) {
+        screen["world"]["things"] = describer.things();
+        if (describer.ground()) screen["world"]["ground"] = *describer.ground();
+    }
+    return screen;
+}
+
+// The things of the world go to a page as they change: the one that moved, the one that went away
+// (as null), nothing for the rest; the page always ends up with the whole screen.
+TEST(ScreenDescription, APageGetsTheThingsThatChanged) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    PageCopy copy;
+    Json page = Json::object();
+    applyChanges(page, copy.update(describer.describe(*d), describer));
+    const std::size_t count = describer.things().size();
+    ASSERT_GT(count, 3u);
+    EXPECT_EQ(page, whole(page, describer));
+
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(avatar->position() + platform::Vec3{3, 0, 0});
+    Json patch = copy.update(describer.describe(*d), describer);
+    ASSERT_TRUE(patch["world"].contains("things"));
+    const Json& moved = patch["world"]["things"];
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(describer.things()[moved.begin().key()]["k"], "me");
+    EXPECT_EQ(*moved.begin(), Json({{"x", describer.things()[moved.begin().key()]["x"]}})) << "only what changed of it";
+    applyChanges(page, patch);
+
+    std::string goneName;
+    for (const auto& [id, thing] : describer.things().items())
+        if (thing["k"] == "item" || thing["k"] == "solid") goneName = thing["name"];
+    ASSERT_FALSE(goneName.empty());
+    d->activeScene()->find(goneName)->setActive(false);
+    patch = copy.update(describer.describe(*d), describer);
+    ASSERT_TRUE(patch["world"].contains("things"));
+    ASSERT_EQ(patch["world"]["things"].size(), 1u);
+    EXPECT_TRUE(patch["world"]["things"].begin()->is_null());
+    applyChanges(page, patch);
+    EXPECT_EQ(describer.things().size(), count - 1);
+
+    run(*d, 0.5);  // the world goes on: whatever changed, the page keeps up
+    applyChanges(page, copy.update(describer.describe(*d), describer));
+    EXPECT_EQ(page, whole(describer.describe(*d), describer));
+    EXPECT_TRUE(copy.update(describer.describe(*d), describer).empty());
 }
 
 // A page gets the ground whole with the first world it sees, never again while the world stays, and
