@@ -6,15 +6,14 @@
 
 namespace fw::web {
 
-HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {
-    shown_ = describer_.describe(local_->device());
-}
+HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {}
 
 bool HostedPlayer::quit() const { return local_->device().application().quitRequested(); }
 
 const Json* HostedPlayer::shownWidget(int id) const {
-    auto widgets = shown_.find("widgets");
-    if (widgets == shown_.end()) return nullptr;
+    const Json& shown = page_.screen();
+    auto widgets = shown.find("widgets");
+    if (widgets == shown.end()) return nullptr;
     auto it = widgets->find(std::to_string(id));
     if (it == widgets->end() || !it->value("in", false)) return nullptr;
     return &*it;
@@ -54,8 +53,9 @@ void HostedPlayer::receive(const PageMessage& message) {
 void HostedPlayer::tap(float x, float y) {
     // The topmost button or slider under the finger presses; one that takes no input now (behind
     // the dialog, on a panel on its way out) swallows the tap, as on a phone.
-    auto widgets = shown_.find("widgets");
-    if (widgets == shown_.end()) return;
+    const Json& shown = page_.screen();
+    auto widgets = shown.find("widgets");
+    if (widgets == shown.end()) return;
     const Json* best = nullptr;
     int bestId = 0;
     for (auto it = widgets->begin(); it != widgets->end(); ++it) {
@@ -96,11 +96,12 @@ void HostedPlayer::frame(double seconds) {
     local_->advance(seconds);
     for (const auto& key : keys_) device.input().releaseKey(key);
     keys_.clear();
-    shown_ = describer_.describe(device);
 }
 
 Json HostedPlayer::patch() {
-    return page_.update(shown_, describer_);
+    // The screen is described only for a page that takes it: a page still busy with the last
+    // update, or none at all, costs nothing.
+    return page_.update(describer_.describe(local_->device()), describer_);
 }
 
 std::optional<std::string> HostedPlayer::pageUpdate() {

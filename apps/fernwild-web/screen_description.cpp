@@ -17,6 +17,9 @@ using platform::Object;
 
 namespace {
 
+// The world screen, which publishes the player's zoom.
+constexpr std::string_view kWorldScreenClass = "GameController";
+
 // Positions to a tenth of a unit and fractions to a hundredth: finer than a page can show, and a
 // still screen describes the same every frame.
 double tenth(double v) { return std::round(v * 10) / 10; }
@@ -84,7 +87,6 @@ static int idIn(auto& ids, T& target, int& next) {
 }
 
 int ScreenDescriber::widgetId(platform::Widget& w) { return idIn(widgets_, w, nextId_); }
-int ScreenDescriber::objectId(Object& o) { return idIn(objects_, o, nextId_); }
 
 platform::Widget* ScreenDescriber::widget(int id) const {
     auto it = widgets_.byId.find(id);
@@ -92,11 +94,14 @@ platform::Widget* ScreenDescriber::widget(int id) const {
 }
 
 Json ScreenDescriber::describe(platform::Device& device) {
-    // Forget what has gone, so the tables stay the size of the screen.
-    std::erase_if(widgets_.byTarget, [](const auto& e) { return !e.second.second; });
-    std::erase_if(widgets_.byId, [](const auto& e) { return !e.second; });
-    std::erase_if(objects_.byTarget, [](const auto& e) { return !e.second.second; });
-    std::erase_if(objects_.byId, [](const auto& e) { return !e.second; });
+    // Forget what has gone, so the tables stay the size of the screen: once they have doubled.
+    auto prune = [](auto& ids) {
+        if (ids.byId.size() < 2 * ids.kept + 64) return;
+        std::erase_if(ids.byTarget, [](const auto& e) { return !e.second.second; });
+        std::erase_if(ids.byId, [](const auto& e) { return !e.second; });
+        ids.kept = ids.byId.size();
+    };
+    prune(widgets_);
 
     Json out = Json::object();
     platform::Scene* scene = device.activeScene();
@@ -115,7 +120,7 @@ Json ScreenDescriber::describe(platform::Device& device) {
 Json ScreenDescriber::describeWidgets(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     std::vector<platform::Widget*> widgets;
-    for (const auto& w : widgetsOf(scene))
+    for (const auto& w : partsOf(scene).widgets)
         if (w && w->isActiveAndEnabled()) widgets.push_back(w.get());
     std::stable_sort(widgets.begin(), widgets.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
 
@@ -207,7 +212,14 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
 Json ScreenDescriber::describeWorld(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     const platform::Terrain* terrain = nullptr;
-    auto* tc = scene.findComponent<platform::TerrainComponent>();
+    // The first terrain and world screen of an active object, as the scene would find them.
+    const SceneParts& parts = partsOf(scene);
+    auto firstActive = [](const auto& refs) -> decltype(refs.front().get()) {
+        for (const auto& r : refs)
+            if (r && r->object().activeInHierarchy()) return r.get();
+        return nullptr;
+    };
+    platform::TerrainComponent* tc = firstActive(parts.terrains);
     if (tc && tc->terrain) terrain = tc->terrain.get();
     const std::vector<Object*> avatars = scene.findAllWithTag(client::kAvatarTag);
     if (!terrain && avatars.empty()) return Json();  // a menu: no world to show
@@ -220,7 +232,7 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     else if (terrain) centre = terrain->origin() + terrain->size() / 2;
     else centre = avatars.front()->position();
     float halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
-    if (auto* screen = client::findByClass(device, "GameController"))
+    if (platform::Component* screen = firstActive(parts.screens))
         if (auto zoom = platform::readNumber(*screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
 
     Json world = Json::object();
@@ -231,19 +243,28 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     return world;
 }
 
-const std::vector<platform::Ref<platform::Widget>>& ScreenDescriber::widgetsOf(platform::Scene& scene) {
+const ScreenDescriber::SceneParts& ScreenDescriber::partsOf(platform::Scene& scene) {
     // A component added goes to the end of the scene's list, one destroyed leaves it (and its handle
-    // reads empty): either way the list is made again.
-    WidgetList& list = widgetList_;
+    // reads empty): either way the lists are made again.
+    SceneParts& parts = sceneParts_;
     const auto& components = scene.components();
     const platform::Component* last = components.empty() ? nullptr : components.back();
-    bool same = list.scene == &scene && list.count == components.size() && list.last == last;
-    for (std::size_t i = 0; same && i < list.widgets.size(); ++i) same = static_cast<bool>(list.widgets[i]);
-    if (same) return list.widgets;
-    list = {&scene, components.size(), last, {}};
-    for (platform::Component* c : components)
-        if (auto* w = dynamic_cast<platform::Widget*>(c)) list.widgets.emplace_back(w);
-    return list.widgets;
+    bool same = parts.scene == &scene && parts.count == components.size() && parts.last == last;
+    for (std::size_t i = 0; same && i < parts.widgets.size(); ++i) same = static_cast<bool>(parts.widgets[i]);
+    for (std::size_t i = 0; same && i < parts.terrains.size(); ++i) same = static_cast<bool>(parts.terrains[i]);
+    for (std::size_t i = 0; same && i < parts.screens.size(); ++i) same = static_cast<bool>(parts.screens[i]);
+    if (same) return parts;
+    parts = SceneParts{};
+    parts.scene = &scene;
+    parts.count = components.size();
+    parts.last = last;
+    for (platform::Component* c : components) {
+        if (!c) continue;
+        if (auto* w = dynamic_cast<platform::Widget*>(c)) parts.widgets.emplace_back(w);
+        else if (auto* t = dynamic_cast<platform::TerrainComponent*>(c)) parts.terrains.emplace_back(t);
+        else if (c->className() == kWorldScreenClass) parts.screens.emplace_back(c);
+    }
+    return parts;
 }
 
 namespace {
@@ -261,9 +282,19 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
     ++frame_;
     for (Object* o : scene.objects()) {
         if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
-        const int id = objectId(*o);
-        Thing& thing = thingsById_[id];
-        thing.seen = frame_;
+        auto [entry, fresh] = thingsByObject_.try_emplace(o);
+        Thing& thing = entry->second;
+        if (!fresh && thing.object.get() != o) {
+            // A new object where a destroyed one was: the old one goes from the page.
+            if (thing.listed) unlist(thing.id);
+            fresh = true;
+        }
+        if (fresh) {
+            thing = Thing{};
+            thing.object = o;
+            thing.id = nextId_++;
+        }
+        const int id = thing.id;
 
         Parts& parts = thing.parts;
         const auto& components = o->components();
@@ -276,7 +307,13 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
             parts.notAThing = o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>();
             parts.look = o->get<platform::Renderer>();
             parts.hasLook = static_cast<bool>(parts.look);
-            for (auto* c : o->getAll<platform::Collider>()) parts.colliders.emplace_back(c);
+            for (auto* c : o->getAll<platform::Collider>()) {
+                Shape shape = Shape::Other;
+                if (dynamic_cast<platform::BoxCollider*>(c)) shape = Shape::Box;
+                else if (dynamic_cast<platform::SphereCollider*>(c)) shape = Shape::Sphere;
+                parts.colliders.emplace_back(c);
+                parts.shapes.push_back(shape);
+            }
             parts.walks = o->get<platform::NavMeshAgent>() != nullptr;
         }
         if (parts.notAThing) continue;
@@ -295,17 +332,20 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
             platform::Renderer* look = parts.look.get();
             const bool visible = look && look->enabled() && look->visible;
             bool solid = false, trigger = false;
-            for (const auto& collider : parts.colliders) {
+            for (std::size_t i = 0; i < parts.colliders.size(); ++i) {
+                platform::Collider* collider = parts.colliders[i].get();
                 if (!collider->enabled()) continue;
                 if (collider->isTrigger) {
                     trigger = true;
                     continue;
                 }
                 const platform::Vec3 scale = o->lossyScale();
-                if (auto* box = dynamic_cast<platform::BoxCollider*>(collider.get())) {
+                if (parts.shapes[i] == Shape::Box) {
+                    const auto* box = static_cast<const platform::BoxCollider*>(collider);
                     now.width = tenths(box->size.x * std::abs(scale.x));
                     now.depth = tenths(box->size.z * std::abs(scale.z));
-                } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(collider.get())) {
+                } else if (parts.shapes[i] == Shape::Sphere) {
+                    const auto* sphere = static_cast<const platform::SphereCollider*>(collider);
                     now.radius = tenths(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
                 }
                 solid = true;
@@ -353,22 +393,26 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         }
         things_[std::to_string(id)] = std::move(e);
     }
-    // What was not shown this frame has gone from the page; what was not seen has gone from the world.
-    for (auto it = thingsById_.begin(); it != thingsById_.end();) {
+    // What was not shown this frame goes from the page; a destroyed object is forgotten.
+    for (auto it = thingsByObject_.begin(); it != thingsByObject_.end();) {
         Thing& thing = it->second;
         if (thing.listed && thing.shown != frame_) {
-            things_.erase(std::to_string(it->first));
-            thingChanges_.insert(it->first);
+            unlist(thing.id);
             thing.listed = false;
         }
-        it = thing.seen != frame_ ? thingsById_.erase(it) : std::next(it);
+        it = thing.object ? std::next(it) : thingsByObject_.erase(it);
     }
 }
 
+void ScreenDescriber::unlist(int id) {
+    things_.erase(std::to_string(id));
+    thingChanges_.insert(id);
+}
+
 void ScreenDescriber::forgetThings() {
-    for (const auto& [id, thing] : thingsById_)
-        if (thing.listed) thingChanges_.insert(id);
-    thingsById_.clear();
+    for (const auto& [object, thing] : thingsByObject_)
+        if (thing.listed) thingChanges_.insert(thing.id);
+    thingsByObject_.clear();
     things_ = Json::object();
 }
 
@@ -394,10 +438,11 @@ void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terra
                {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
 }
 
-Json PageCopy::update(const Json& screen, ScreenDescriber& describer) {
-    Json changes = changesBetween(has_, screen);
+Json PageCopy::update(Json next, ScreenDescriber& describer) {
+    Json changes = changesBetween(has_, next);
     const bool hadWorld = has_.contains("world");
-    has_ = screen;
+    has_ = std::move(next);
+    const Json& screen = has_;
     const std::set<int> changed = describer.takeThingChanges();
     if (!screen.contains("world")) {
         ground_ = 0;  // the page let its world go, ground, things and all

@@ -58,18 +58,29 @@ private:
     struct Ids {
         std::unordered_map<const T*, std::pair<int, platform::Ref<T>>> byTarget;
         std::unordered_map<int, platform::Ref<T>> byId;
+        std::size_t kept = 0;  // how many there were after the last pruning
     };
     int widgetId(platform::Widget& widget);
-    int objectId(platform::Object& object);
     Json describeWidgets(platform::Device& device);
     Json describeWorld(platform::Device& device);
     void describeGround(const std::shared_ptr<const platform::Terrain>& terrain);
     void describeThings(platform::Scene& scene, const platform::Object* local);
     void forgetThings();
-    const std::vector<platform::Ref<platform::Widget>>& widgetsOf(platform::Scene& scene);
+    void unlist(int id);
+    // The scene's widgets, terrains and world screens, found again only when its components change.
+    struct SceneParts {
+        const platform::Scene* scene = nullptr;
+        std::size_t count = 0;
+        const platform::Component* last = nullptr;
+        std::vector<platform::Ref<platform::Widget>> widgets;
+        std::vector<platform::Ref<platform::TerrainComponent>> terrains;
+        std::vector<platform::Ref<platform::Component>> screens;
+    };
+    const SceneParts& partsOf(platform::Scene& scene);
 
     // What an object is made of, as far as the world's things go: looked up again only when its
     // components change.
+    enum class Shape { Box, Sphere, Other };
     struct Parts {
         std::size_t count = 0;
         const platform::Component* last = nullptr;
@@ -77,6 +88,7 @@ private:
         platform::Ref<platform::Renderer> look;
         bool hasLook = false;
         std::vector<platform::Ref<platform::Collider>> colliders;
+        std::vector<Shape> shapes;  // of each collider
         bool walks = false;  // it has a navigation agent
     };
     // What a page is told of a thing.
@@ -86,30 +98,24 @@ private:
         std::string breedFrom, name, tag;
     };
     struct Thing {
+        platform::Ref<platform::Object> object;
+        int id = 0;  // the same for as long as the object lives
         Parts parts;
         Look look;
         bool listed = false;  // on the page
-        unsigned seen = 0;    // the last description it was in the world at
         unsigned shown = 0;   // the last description it was on the page at
     };
 
     Ids<platform::Widget> widgets_;
-    Ids<platform::Object> objects_;
     int nextId_ = 1;
     std::weak_ptr<const platform::Terrain> groundOf_;
     Json ground_;
     std::uint64_t groundVersion_ = 0, lastGroundVersion_ = 0;
-    std::unordered_map<int, Thing> thingsById_;
+    std::unordered_map<const platform::Object*, Thing> thingsByObject_;
     Json things_ = Json::object();
     std::set<int> thingChanges_;
     unsigned frame_ = 0;
-    // The scene's widgets, found again only when its components change.
-    struct WidgetList {
-        const platform::Scene* scene = nullptr;
-        std::size_t count = 0;
-        const platform::Component* last = nullptr;
-        std::vector<platform::Ref<platform::Widget>> widgets;
-    } widgetList_;
+    SceneParts sceneParts_;
 };
 
 // What one page has been sent, and the patch that brings it up to date.
@@ -119,7 +125,9 @@ public:
     // changed since the last update (all of them for a page new to the world), and the ground
     // whenever the page's is not the world's. The page has the whole screen afterwards. Empty when
     // nothing changed.
-    Json update(const Json& screen, ScreenDescriber& describer);
+    Json update(Json screen, ScreenDescriber& describer);
+    // The screen the page has, but for the world's things and ground.
+    const Json& screen() const { return has_; }
     // A new page, which has nothing yet.
     void forget();
 

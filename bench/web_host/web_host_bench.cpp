@@ -336,7 +336,7 @@ Stretch play(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock, d
 void report(const char* what, const Stretch& s, int devices) {
     const double perDevice = 100 * s.cpu / s.seconds / devices;
     const double describing = 100 * s.describeCpu / s.seconds / devices;
-    std::printf("%-8s %5.1f s at %4.1f frames/s: CPU %5.2f %% of one core per device (patching the page %5.2f %%), "
+    std::printf("%-8s %5.1f s at %4.1f frames/s: CPU %5.2f %% of one core per device (describing the screen for the page %5.2f %%), "
                 "one page %6.2f KB/s in %4.1f messages/s; page 1's animal went %.1f m and sees %d other players\n",
                 what, s.seconds, s.frames / s.seconds, perDevice, describing, s.bytes / s.seconds / 1000, s.messages / s.seconds,
                 s.walked, s.othersSeen);
