@@ -140,8 +140,9 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
     int order = 0;
     for (platform::Widget* w : widgets) {
         const Object& o = w->object();
+        const WidgetParts& parts = partsOf(*w);
         const platform::Rect rect = w->screenRect();
-        auto* follow = o.get<platform::FollowTarget>();
+        auto* follow = parts.follow.get();
         const bool following = follow && follow->enabled();
         if (!following && !client::onCanvas(rect)) continue;  // moved off the screen by its panel
         if (following && (!follow->target || !follow->target->activeInHierarchy())) continue;
@@ -158,9 +159,10 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
             const platform::Vec3 p = follow->target->position() + follow->worldOffset;
             e["follow"] = Json::array({tenth(p.x), tenth(p.z)});
         }
-        if (auto* label = dynamic_cast<platform::Label*>(w)) {
+        if (parts.kind == WidgetKind::Label) {
+            auto* label = static_cast<platform::Label*>(w);
             std::string_view text = label->text;
-            if (auto* typing = o.get<platform::Typewriter>(); typing && typing->isActiveAndEnabled())
+            if (auto* typing = parts.typing.get(); typing && typing->isActiveAndEnabled())
                 text = firstCharacters(text, typing->shown());
             e["k"] = "label";
             e["text"] = text;
@@ -168,34 +170,39 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
             e["a"] = hundredth(client::widgetOpacity(o, label->color.a));
             e["size"] = label->fontSize;
             e["align"] = alignmentName(label->alignment);
-        } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+        } else if (parts.kind == WidgetKind::Button) {
+            auto* button = static_cast<platform::Button*>(w);
             e["k"] = "button";
             e["a"] = hundredth(client::widgetOpacity(o, 1));
             e["on"] = button->interactable;
-            if (auto* picture = o.get<platform::Image>()) {
+            if (auto* picture = parts.face.get()) {
                 e["sprite"] = picture->sprite;
                 e["color"] = colorJson(picture->color);
             }
-        } else if (auto* image = dynamic_cast<platform::Image*>(w)) {
-            if (o.get<platform::Button>()) continue;  // the button's own face
+        } else if (parts.kind == WidgetKind::Image) {
+            auto* image = static_cast<platform::Image*>(w);
+            if (parts.buttonFace) continue;  // the button's own face
             e["k"] = "image";
             e["sprite"] = image->sprite;
             e["color"] = colorJson(image->color);
             e["a"] = hundredth(client::widgetOpacity(o, image->color.a));
             if (o.compareTag("Joystick")) e["joystick"] = true;
-        } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
+        } else if (parts.kind == WidgetKind::Slider) {
+            auto* slider = static_cast<platform::Slider*>(w);
             e["k"] = "slider";
             e["value"] = hundredth(slider->value());
             e["color"] = colorJson(slider->color);
             e["a"] = hundredth(client::widgetOpacity(o, 1));
-        } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
+        } else if (parts.kind == WidgetKind::Input) {
+            auto* input = static_cast<platform::TextInput*>(w);
             e["k"] = "input";
             e["text"] = input->text();
             e["placeholder"] = input->placeholder;
             e["limit"] = input->characterLimit;
             e["a"] = hundredth(client::widgetOpacity(o, 1));
             if (input->focused) e["focused"] = true;
-        } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
+        } else if (parts.kind == WidgetKind::List) {
+            auto* list = static_cast<platform::TextList*>(w);
             e["k"] = "list";
             Json lines = Json::array();
             for (const auto& line : list->lines()) lines.push_back({{"text", line.text}, {"color", colorJson(line.color)}});
@@ -254,6 +261,7 @@ const ScreenDescriber::SceneParts& ScreenDescriber::partsOf(platform::Scene& sce
     for (std::size_t i = 0; same && i < parts.terrains.size(); ++i) same = static_cast<bool>(parts.terrains[i]);
     for (std::size_t i = 0; same && i < parts.screens.size(); ++i) same = static_cast<bool>(parts.screens[i]);
     if (same) return parts;
+    widgetParts_.clear();
     parts = SceneParts{};
     parts.scene = &scene;
     parts.count = components.size();
@@ -264,6 +272,35 @@ const ScreenDescriber::SceneParts& ScreenDescriber::partsOf(platform::Scene& sce
         else if (auto* t = dynamic_cast<platform::TerrainComponent*>(c)) parts.terrains.emplace_back(t);
         else if (c->className() == kWorldScreenClass) parts.screens.emplace_back(c);
     }
+    return parts;
+}
+
+const ScreenDescriber::WidgetParts& ScreenDescriber::partsOf(platform::Widget& w) {
+    const Object& o = w.object();
+    const auto& components = o.components();
+    const platform::Component* last = components.empty() ? nullptr : components.back().get();
+    WidgetParts& parts = widgetParts_[&w];
+    if (parts.widget.get() == &w && parts.count == components.size() && parts.last == last &&
+        parts.hasFollow == static_cast<bool>(parts.follow) && parts.hasTyping == static_cast<bool>(parts.typing) &&
+        parts.hasFace == static_cast<bool>(parts.face))
+        return parts;
+    parts = WidgetParts{};
+    parts.widget = &w;
+    parts.count = components.size();
+    parts.last = last;
+    if (dynamic_cast<platform::Label*>(&w)) parts.kind = WidgetKind::Label;
+    else if (dynamic_cast<platform::Button*>(&w)) parts.kind = WidgetKind::Button;
+    else if (dynamic_cast<platform::Image*>(&w)) parts.kind = WidgetKind::Image;
+    else if (dynamic_cast<platform::Slider*>(&w)) parts.kind = WidgetKind::Slider;
+    else if (dynamic_cast<platform::TextInput*>(&w)) parts.kind = WidgetKind::Input;
+    else if (dynamic_cast<platform::TextList*>(&w)) parts.kind = WidgetKind::List;
+    parts.follow = o.get<platform::FollowTarget>();
+    parts.typing = o.get<platform::Typewriter>();
+    parts.face = o.get<platform::Image>();
+    parts.hasFollow = static_cast<bool>(parts.follow);
+    parts.hasTyping = static_cast<bool>(parts.typing);
+    parts.hasFace = static_cast<bool>(parts.face);
+    parts.buttonFace = o.get<platform::Button>() != nullptr;
     return parts;
 }
 
@@ -319,11 +356,8 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         if (parts.notAThing) continue;
 
         // What the page is told of it, compared with what it was told last.
-        const platform::Vec3 p = o->position();
         Look now;
         std::string_view breedFrom, name, tag;
-        now.x = tenths(p.x);
-        now.z = tenths(p.z);
         if (o->compareTag(client::kAvatarTag)) {
             now.kind = o == local ? "me" : "player";
             breedFrom = o->name();
@@ -364,6 +398,9 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
             name = o->name();
             if (!o->tag().empty() && o->tag() != "Untagged") tag = o->tag();
         }
+        const platform::Vec3 p = o->position();
+        now.x = tenths(p.x);
+        now.z = tenths(p.z);
         thing.shown = frame_;
         Look& then = thing.look;
         if (thing.listed && then.kind == now.kind && then.x == now.x && then.z == now.z && then.heading == now.heading &&

@@ -77,6 +77,21 @@ private:
         std::vector<platform::Ref<platform::Component>> screens;
     };
     const SceneParts& partsOf(platform::Scene& scene);
+    // What a widget is, and the parts of its object that change how it shows, found again only
+    // when the object's components change.
+    enum class WidgetKind { None, Label, Button, Image, Slider, Input, List };
+    struct WidgetParts {
+        platform::Ref<platform::Widget> widget;
+        std::size_t count = 0;
+        const platform::Component* last = nullptr;
+        WidgetKind kind = WidgetKind::None;
+        platform::Ref<platform::FollowTarget> follow;
+        platform::Ref<platform::Typewriter> typing;
+        platform::Ref<platform::Image> face;
+        bool hasFollow = false, hasTyping = false, hasFace = false;
+        bool buttonFace = false;  // an image that is a button's face
+    };
+    const WidgetParts& partsOf(platform::Widget& widget);
 
     // What an object is made of, as far as the world's things go: looked up again only when its
     // components change.
@@ -116,6 +131,7 @@ private:
     std::set<int> thingChanges_;
     unsigned frame_ = 0;
     SceneParts sceneParts_;
+    std::unordered_map<const platform::Widget*, WidgetParts> widgetParts_;
 };
 
 // What one page has been sent, and the patch that brings it up to date.
