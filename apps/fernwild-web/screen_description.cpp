@@ -251,27 +251,33 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
 }
 
 const ScreenDescriber::SceneParts& ScreenDescriber::partsOf(platform::Scene& scene) {
-    // A component added goes to the end of the scene's list, one destroyed leaves it (and its handle
-    // reads empty): either way the lists are made again.
+    // A component added goes to the end of the scene's list; one destroyed leaves it, and its handle
+    // reads empty. So when components were only added, only the new ones are looked at; after any
+    // went, the whole list is.
     SceneParts& parts = sceneParts_;
     const auto& components = scene.components();
-    const platform::Component* last = components.empty() ? nullptr : components.back();
-    bool same = parts.scene == &scene && parts.count == components.size() && parts.last == last;
-    for (std::size_t i = 0; same && i < parts.widgets.size(); ++i) same = static_cast<bool>(parts.widgets[i]);
-    for (std::size_t i = 0; same && i < parts.terrains.size(); ++i) same = static_cast<bool>(parts.terrains[i]);
-    for (std::size_t i = 0; same && i < parts.screens.size(); ++i) same = static_cast<bool>(parts.screens[i]);
-    if (same) return parts;
-    widgetParts_.clear();
-    parts = SceneParts{};
-    parts.scene = &scene;
-    parts.count = components.size();
-    parts.last = last;
-    for (platform::Component* c : components) {
+    const std::size_t count = components.size();
+    bool onlyAdded = parts.scene == &scene && count >= parts.count &&
+                     (parts.count == 0 ? parts.last == nullptr : components[parts.count - 1] == parts.last);
+    for (std::size_t i = 0; onlyAdded && i < parts.widgets.size(); ++i) onlyAdded = static_cast<bool>(parts.widgets[i]);
+    for (std::size_t i = 0; onlyAdded && i < parts.terrains.size(); ++i) onlyAdded = static_cast<bool>(parts.terrains[i]);
+    for (std::size_t i = 0; onlyAdded && i < parts.screens.size(); ++i) onlyAdded = static_cast<bool>(parts.screens[i]);
+    std::size_t from = parts.count;
+    if (!onlyAdded) {
+        parts = SceneParts{};
+        parts.scene = &scene;
+        from = 0;
+        std::erase_if(widgetParts_, [](const auto& e) { return !e.second.widget; });
+    }
+    for (std::size_t i = from; i < count; ++i) {
+        platform::Component* c = components[i];
         if (!c) continue;
         if (auto* w = dynamic_cast<platform::Widget*>(c)) parts.widgets.emplace_back(w);
         else if (auto* t = dynamic_cast<platform::TerrainComponent*>(c)) parts.terrains.emplace_back(t);
         else if (c->className() == kWorldScreenClass) parts.screens.emplace_back(c);
     }
+    parts.count = count;
+    parts.last = count ? components.back() : nullptr;
     return parts;
 }
 
