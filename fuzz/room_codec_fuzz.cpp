@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         NullOutput out;
         RoomServerCore core({}, out);
         ConnectionId a = *core.open(), b = *core.open();
-        core.receive(a, wire::Hello{"v1.0", "a", true}, 0);
+        core.receive(a, wire::Hello{"v1.0", "a", true, {}}, 0);
         core.receive(a, wire::CreateRoom{"Fuzz DINO", {}, "a", {}}, 0);
         core.receive(a, wire::Instantiate{{1001, 0, "T", {}, {}}}, 0);
-        core.receive(b, wire::Hello{"v1.0", "b", true}, 0);
+        core.receive(b, wire::Hello{"v1.0", "b", true, {}}, 0);
         core.receive(b, wire::JoinRoom{"Fuzz DINO", "b", {}}, 0);
         std::int64_t now = 0;
         for (auto& m : *client) core.receive(b, m, now += 1000);

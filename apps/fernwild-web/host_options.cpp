@@ -12,7 +12,9 @@ const std::string_view kUsage =
     "  --bind ADDRESS        the address to listen on (default: 127.0.0.1, this machine only)\n"
     "  --port PORT           the port to listen on (default: 8080; 0 picks a free one)\n"
     "  --server HOST:PORT    the room server to play on (default: one on 127.0.0.1,\n"
-    "                        started for this session when none answers)\n"
+    "                        started for this session when none answers); given again,\n"
+    "                        another server of the same cluster, tried in turn when the\n"
+    "                        one before does not answer\n"
     "  --offline             play without a room server\n"
     "  --max-devices N       how many players may play at once (default: 16)\n"
     "  --idle-seconds S      a player whose page has gone is saved and let go after this\n"
@@ -63,7 +65,8 @@ platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view>
         } else if (arg == "--server") {
             auto address = client::parseServerAddress(value);
             if (!address) return platform::fail(address.error());
-            options.server = *address;
+            if (options.server) options.otherServers.push_back(*address);
+            else options.server = *address;
         } else if (arg == "--max-devices") {
             auto n = integer("--max-devices", value, 1, 1000);
             if (!n) return platform::fail(n.error());

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fernwild/client_options.h"
 #include "platform/engine/result.h"
@@ -17,6 +18,9 @@ struct HostOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 8080;
     std::optional<client::ServerAddress> server;  // none: the local room server, started when none answers
+    // Further room servers of the same cluster (--server given again), tried in turn when the one a
+    // game connects to does not answer.
+    std::vector<client::ServerAddress> otherServers;
     bool offline = false;
     int maxDevices = 16;
     double idleSeconds = 300;

@@ -331,6 +331,7 @@ void WebHost::Impl::welcome(const std::shared_ptr<PageConnection>& page, const s
         client::DeviceSetup setup;
         setup.profile = name;
         setup.room = room;
+        setup.otherServers = options.otherServers;
         auto opened = client::LocalDevice::open(setup);
         if (auto* why = std::get_if<client::StartFailure>(&opened)) {
             std::cerr << "fernwild-web: a player's game could not start: " << why->message << "\n";

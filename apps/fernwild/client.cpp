@@ -56,6 +56,7 @@ std::variant<std::unique_ptr<Client>, StartFailure> Client::create(const ClientO
         auto room = findRoomServer(options.server, folder ? *folder / kRoomLogFileName : std::filesystem::path(kRoomLogFileName));
         if (auto* why = std::get_if<StartFailure>(&room)) return *why;
         setup.room = std::get<RoomServer>(std::move(room));
+        setup.otherServers = options.otherServers;
     } else if (options.server) {
 #if !FW_CLIENT_NET_ROOM
         return StartFailure{"this build has no network room client: play with --offline", 2};

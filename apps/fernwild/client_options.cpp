@@ -13,7 +13,9 @@ const std::string_view kUsage =
     "                        $XDG_DATA_HOME/fernwild/NAME (~/.local/share/fernwild/NAME)\n"
     "  --offline             play without a room server\n"
     "  --server HOST:PORT    the room server to play on (default: one on 127.0.0.1,\n"
-    "                        started for this session when none answers)\n"
+    "                        started for this session when none answers); given again,\n"
+    "                        another server of the same cluster, tried in turn when the\n"
+    "                        one before does not answer\n"
     "  --scene NAME          start in this scene instead of the first one (for development)\n"
     "  --platform KIND       the phone to be: android (default), ios or windows\n"
     "  --help                show this help\n"
@@ -59,7 +61,8 @@ platform::Result<ClientOptions> parseOptions(std::span<const std::string_view> a
         } else if (arg == "--server") {
             auto address = parseServerAddress(value);
             if (!address) return platform::fail(address.error());
-            options.server = *address;
+            if (options.server) options.otherServers.push_back(*address);
+            else options.server = *address;
         } else if (arg == "--scene") {
             if (value.empty()) return platform::fail("--scene needs a scene name");
             options.scene = std::string(value);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/result.h"
 #include "platform/services/application.h"
@@ -22,6 +23,9 @@ struct ClientOptions {
     std::string profile = "default";
     bool offline = false;
     std::optional<ServerAddress> server;  // none: the local room server, started when none answers
+    // Further room servers of the same cluster (--server given again), tried in turn when the one
+    // the game connects to does not answer.
+    std::vector<ServerAddress> otherServers;
     std::optional<std::string> scene;     // none: the game's first scene
     platform::PlatformKind platform = platform::PlatformKind::Android;
     bool help = false;

@@ -93,6 +93,7 @@ std::variant<std::unique_ptr<LocalDevice>, StartFailure> LocalDevice::open(const
         platform::NetClientOptions net;
         net.host = setup.room->address.host;
         net.port = setup.room->address.port;
+        for (const ServerAddress& other : setup.otherServers) net.otherServers.push_back({other.host, other.port});
         parts.room = std::make_unique<platform::NetRoomClient>(net);
         local->daemon_ = setup.room->daemon;
     }

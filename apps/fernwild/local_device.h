@@ -42,6 +42,7 @@ struct DeviceSetup {
     std::string profile = "default";
     std::filesystem::path profileFolder;  // empty: the profile's default folder
     std::optional<RoomServer> room;       // none: offline play only
+    std::vector<ServerAddress> otherServers;  // further servers of room's cluster, to fall back on
     std::optional<std::string> scene;     // none: the game's first scene
     bool offline = false;                 // the player chose offline play before starting
     platform::PlatformKind platform = platform::PlatformKind::Android;

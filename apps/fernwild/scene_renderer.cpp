@@ -89,6 +89,18 @@ std::vector<std::u32string> wrapText(std::u32string_view text, int width) {
     return out;
 }
 
+std::vector<std::u32string> wrapUtf8(std::string_view text, int width) {
+    std::vector<std::u32string> out;
+    while (true) {
+        // A line break never sits inside a multi-byte character, so the bytes split safely.
+        std::size_t end = text.find('\n');
+        for (auto& line : wrapText(decodeUtf8(text.substr(0, end)), width)) out.push_back(std::move(line));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
 Hue nearestHue(const platform::Color& c) {
     struct Entry {
         Hue hue;
@@ -667,7 +679,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             std::string shown(text);
             if (isBareNumber(shown))
                 if (const platform::Image* picture = pictureOf(o)) shown = picture->sprite + " " + shown;
-            auto lines = area.height > 1 ? wrapText(decodeUtf8(shown), area.width)
+            auto lines = area.height > 1 ? wrapUtf8(shown, area.width)
                                          : std::vector<std::u32string>{decodeUtf8(shown)};
             // A text of several lines over the map (the debug overlay) is a panel of its own.
             if (world_ && shown.find('\n') != std::string::npos) grid.fill(area, U' ', {});
@@ -742,7 +754,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             int row = area.y + area.height - 1;
             const auto& lines = list->lines();
             for (auto it = lines.rbegin(); it != lines.rend() && row >= area.y; ++it) {
-                auto wrapped = wrapText(decodeUtf8(it->text), area.width);
+                auto wrapped = wrapUtf8(it->text, area.width);
                 for (auto line = wrapped.rbegin(); line != wrapped.rend() && row >= area.y; ++line, --row)
                     alignedText(grid, area, row, *line, platform::TextAlignment::Left, {textHue(it->color), Hue::Default, kPlain});
             }
@@ -797,7 +809,7 @@ void drawOverlayBox(CellGrid& grid, std::string_view title, std::span<const std:
     const int maxInner = std::max(1, std::min(grid.width() - 4, kOverlayWidth));
     std::vector<std::u32string> wrapped;
     for (const auto& line : lines)
-        for (auto& part : wrapText(decodeUtf8(line), maxInner)) wrapped.push_back(std::move(part));
+        for (auto& part : wrapUtf8(line, maxInner)) wrapped.push_back(std::move(part));
     int inner = static_cast<int>(decodeUtf8(title).size()) + 2;
     for (const auto& line : wrapped) inner = std::max(inner, static_cast<int>(line.size()));
     inner = std::min(inner, maxInner);
@@ -829,7 +841,7 @@ void drawTooSmall(CellGrid& grid, int neededColumns, int neededRows) {
     CellRect all{0, 0, grid.width(), grid.height()};
     std::vector<std::u32string> wrapped;
     for (const auto& line : lines)
-        for (auto& part : wrapText(decodeUtf8(line), grid.width())) wrapped.push_back(std::move(part));
+        for (auto& part : wrapUtf8(line, grid.width())) wrapped.push_back(std::move(part));
     textBlock(grid, all, wrapped, platform::TextAlignment::Center, {Hue::Yellow, Hue::Default, kBold});
 }
 

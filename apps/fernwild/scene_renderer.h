@@ -95,6 +95,9 @@ private:
 
 // Word-wraps a text to a width in cells; new lines always break.
 std::vector<std::u32string> wrapText(std::u32string_view text, int width);
+// The same for a game's text in UTF-8: its line breaks break lines (decoding alone would turn them
+// into spaces, as it does every other control character).
+std::vector<std::u32string> wrapUtf8(std::string_view text, int width);
 
 // The nearest terminal colour of a canvas colour.
 Hue nearestHue(const platform::Color& color);

@@ -43,6 +43,17 @@ constexpr Rect kSocialButtonRect{160, 290, 130, 44};
 constexpr Rect kNotificationRect{20, 340, 270, 40};
 constexpr Rect kHudInfoRect{20, 390, 270, 30};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
+// The lists (players and friends, a biography, missions with a friend) sit above the chat's windows
+// and to the right of the notices on the left, so that a conversation stays readable while the
+// player looks someone up: the chat's windows and partner list end at y 276, the notices at x 290.
+constexpr Rect kListPanelRect{300, 284, 970, 432};
+constexpr float kListColumnX[] = {316, 632, 948};
+constexpr float kListColumnWidth = 320;
+constexpr float kListHeadingY = 676;
+constexpr float kListButtonY = 300;
+constexpr Rect kListGridRect{0, 336, kListColumnWidth, 334};
+constexpr Rect kBioPanelRect{140, 40, 1000, 660};
+constexpr int kBioDepth = kDepth + 4;  // over the chat's partner list
 constexpr Rect kEntrySize{0, 0, 320, 40};
 
 std::string text(std::string_view s) { return std::string(s); }
@@ -71,9 +82,10 @@ Object& grid(Scene& scene, std::string name, Object* parent, Rect rect) {
 }
 
 // A panel of group `group` of the world's transitions, out at the start.
-Object& panel(Scene& scene, std::string name, Object* parent, game::GUITransition& transition, int group) {
+Object& panel(Scene& scene, std::string name, Object* parent, game::GUITransition& transition, int group,
+              Rect rect = kListPanelRect, int depth = kDepth - 1) {
     Object& o = scene.create(std::move(name), parent);
-    game::addWidget<Image>(o, kPanelRect, kDepth - 1).sprite = "panel";
+    game::addWidget<Image>(o, rect, depth).sprite = "panel";
     auto& animation = o.add<PanelAnimation>();
     animation.setOut();
     transition.group(group).emplace_back(&animation);
@@ -188,13 +200,16 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.notificationPanel = &notice;
 
     Object& playersPanel = panel(scene, "playerListPanel", w.uiRoot, *transition, 2);
-    label(scene, "PlayersHeading", &playersPanel, {150, 590, 320, 36}, "Players", 26);
-    label(scene, "FriendsHeading", &playersPanel, {480, 590, 320, 36}, "Friends", 26);
-    label(scene, "RequestsHeading", &playersPanel, {810, 590, 320, 36}, "Requests", 26);
-    list.playerGrid = grid(scene, "playerGrid", &playersPanel, {150, 140, 320, 440}).ref();
-    list.friendGrid = grid(scene, "friendGrid", &playersPanel, {480, 140, 320, 440}).ref();
-    list.requestGrid = grid(scene, "requestGrid", &playersPanel, {810, 140, 320, 440}).ref();
-    button(scene, "exitPlayListButton", &playersPanel, {560, 90, 160, 44}, "Close").bind(w.manager->ref(), "PlayerList", "ExitPlayList");
+    auto column = [](int i, Rect r) { return Rect{kListColumnX[i], r.y, r.width, r.height}; };
+    const Rect heading{0, kListHeadingY, kListColumnWidth, 34};
+    label(scene, "PlayersHeading", &playersPanel, column(0, heading), "Players", 26);
+    label(scene, "FriendsHeading", &playersPanel, column(1, heading), "Friends", 26);
+    label(scene, "RequestsHeading", &playersPanel, column(2, heading), "Requests", 26);
+    list.playerGrid = grid(scene, "playerGrid", &playersPanel, column(0, kListGridRect)).ref();
+    list.friendGrid = grid(scene, "friendGrid", &playersPanel, column(1, kListGridRect)).ref();
+    list.requestGrid = grid(scene, "requestGrid", &playersPanel, column(2, kListGridRect)).ref();
+    const Rect closeRect{705, kListButtonY, 160, 36};
+    button(scene, "exitPlayListButton", &playersPanel, closeRect, "Close").bind(w.manager->ref(), "PlayerList", "ExitPlayList");
 
     // The player entry's child 3 is its add-friend button.
     Object& player = entryTemplate(scene, "playerEntry", &templates,
@@ -218,11 +233,13 @@ void addSocial(Scene& scene, const SocialWiring& w) {
     list.partnerEntry = partner.ref();
     list.partnerGrid = partners.ref();
 
-    Object& bioPanel = panel(scene, "bioPanel", w.uiRoot, *transition, 5);
-    Label& bio = game::buildLabel(scene, "bioLabel", &bioPanel, {200, 160, 880, 440}, "", 22, kDepth, TextAlignment::Left);
+    // A biography is a page of its own: every line of it needs the screen's height, so it covers the
+    // chat (and its partner list) until the player goes back to the list.
+    Object& bioPanel = panel(scene, "bioPanel", w.uiRoot, *transition, 5, kBioPanelRect, kBioDepth - 1);
+    Label& bio = game::buildLabel(scene, "bioLabel", &bioPanel, {200, 110, 880, 560}, "", 22, kBioDepth, TextAlignment::Left);
     bio.object().add<Typewriter>();
     list.bioLabel = &bio;
-    button(scene, "backToPlayListButton", &bioPanel, {560, 90, 160, 44}, "Back").bind(w.manager->ref(), "PlayerList", "BackToPlayList");
+    button(scene, "backToPlayListButton", &bioPanel, {560, 50, 160, 44}, "Back", kBioDepth).bind(w.manager->ref(), "PlayerList", "BackToPlayList");
 
     // --- the editor of the player's own animal biography, opened from the player list ---
     Object& editor = scene.create("bioEditorPanel", w.uiRoot);
@@ -265,7 +282,7 @@ void addSocial(Scene& scene, const SocialWiring& w) {
         y -= 38;
     }
     button(scene, "bioEditorCloseButton", &editor, {1000, 100, 120, 44}, "Close", kDepth + 10).bind(editor.ref(), "PanelAnimation", "PlayOut");
-    button(scene, "bioEditorButton", &playersPanel, {960, 90, 160, 44}, "My Bio").bind(editor.ref(), "PanelAnimation", "PlayIn");
+    button(scene, "bioEditorButton", &playersPanel, {1080, kListButtonY, 150, 36}, "My Bio").bind(editor.ref(), "PanelAnimation", "PlayIn");
 
     // --- missions with a friend: a scene view of their own ---
     Object& socialObject = scene.create("SocialQuests", nullptr);
@@ -285,12 +302,12 @@ void addSocial(Scene& scene, const SocialWiring& w) {
 
     Object& socialPanel = panel(scene, "socialListPanel", w.uiRoot, *transition, 3);
     social.listPanelAnimation = socialPanel.get<PanelAnimation>();
-    social.hintLabel = &label(scene, "hintLabel", &socialPanel, {340, 590, 600, 36}, "", 26);
-    social.selectionLabel = &label(scene, "selectionLabel", &socialPanel, {340, 550, 600, 32}, "", 22);
-    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {480, 200, 320, 340}).ref();
-    button(scene, "questTogetherButton", &socialPanel, {340, 140, 180, 44}, "Together").bind(socialObject.ref(), "SocialQuests", "QuestTogether");
-    button(scene, "questAgainstButton", &socialPanel, {550, 140, 180, 44}, "Against").bind(socialObject.ref(), "SocialQuests", "QuestAgainst");
-    button(scene, "exitSocialListButton", &socialPanel, {760, 140, 180, 44}, "Close").bind(socialObject.ref(), "SocialQuests", "ExitPlayList");
+    social.hintLabel = &label(scene, "hintLabel", &socialPanel, {305, kListHeadingY, 960, 34}, "", 26);
+    social.selectionLabel = &label(scene, "selectionLabel", &socialPanel, {305, 640, 960, 30}, "", 22);
+    social.listGrid = grid(scene, "socialListGrid", &socialPanel, {625, 390, 320, 240}).ref();
+    button(scene, "questTogetherButton", &socialPanel, {485, kListButtonY, 180, 36}, "Together").bind(socialObject.ref(), "SocialQuests", "QuestTogether");
+    button(scene, "questAgainstButton", &socialPanel, {695, kListButtonY, 180, 36}, "Against").bind(socialObject.ref(), "SocialQuests", "QuestAgainst");
+    button(scene, "exitSocialListButton", &socialPanel, {905, kListButtonY, 180, 36}, "Close").bind(socialObject.ref(), "SocialQuests", "ExitPlayList");
     Object& socialEntry = entryTemplate(scene, "socialEntry", &templates, {}, true);
     // The entry's name is put into the binding when the list is filled.
     socialEntry.get<Button>()->bind(socialObject.ref(), "SocialQuests", "FriendSelect", {Value(std::string())});

@@ -80,6 +80,8 @@ constexpr Rect kLevelRect{292, 664, 160, 34};
 constexpr Rect kAttackRect{292, 630, 160, 28};
 constexpr Rect kDescriptionRect{300, 592, 680, 44};
 constexpr Rect kFirstMoveHintRect{340, 300, 600, 40};
+// Above the animal: below it the first-move hint takes the last free rows before the chat's windows.
+constexpr Rect kFirstMissionHintRect{340, 400, 600, 36};
 constexpr Rect kChatInputRect{20, 20, 360, 44};
 constexpr Rect kSendRect{390, 20, 90, 44};
 constexpr Rect kOpponentBarRect{540, 548, 200, 20};
@@ -630,7 +632,7 @@ void buildMain1(Scene& scene) {
     label(scene, "Caption", &touchMarker, {0, -50, 260, 30}, "", 20, kFloatingDepth + 1);
     touchMarker.get<Button>()->bind(questController.ref(), "QuestController", "Type4_Touched");
     touchMarker.setActive(false);
-    label(scene, "firstMissionHint", &hud, {440, 250, 400, 36}, "Visit Dive ziz Iruro for your first mission!", 22)
+    label(scene, "firstMissionHint", &hud, kFirstMissionHintRect, "Visit Dive ziz Iruro for your first mission!", 22)
         .object()
         .setActive(false);
     Object& skipTo = scene.create("skipToInput", &hud);

@@ -89,6 +89,12 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
     if (!healthy_) return {Decision::Kind::Failed, "", "the directory is unreachable"};
     auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
     if (best && best->id != options_.id) {
+        // The view is up to a renewal old: a node killed since would take the player into a dead
+        // link. Only a node the directory still lists receives a new room.
+        if (!forgetDepartedNodes()) return {Decision::Kind::Failed, "", "the directory is unreachable"};
+        best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+    }
+    if (best && best->id != options_.id) {
         // Until the next renewal says otherwise, count the player who is on the way: a burst of
         // new rooms spreads instead of all going to the node that looked emptiest.
         for (auto& n : others_)
@@ -101,26 +107,49 @@ RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int l
 }
 
 std::optional<std::string> ClusterNode::locate(const std::string& room) {
-    if (!healthy_) return std::nullopt;
+    // While the directory is out the lobby still lists the others' rooms as last read, and their
+    // nodes most likely still hold them: a join goes where the last read saw the room.
+    auto lastSeen = [&]() -> std::optional<std::string> {
+        for (auto& r : remote_)
+            if (r.room.name == room)
+                if (auto* n = other(r.node)) return n->address;
+        return std::nullopt;
+    };
+    if (!healthy_) return lastSeen();
     auto held = directory_.holder(room);
-    if (!noteHealth(held.ok(), held.ok() ? "" : held.error()) || !*held) return std::nullopt;
-    if (**held == options_.id) return std::nullopt;
+    if (!noteHealth(held.ok(), held.ok() ? "" : held.error())) return lastSeen();
+    if (!*held || **held == options_.id) return std::nullopt;
     if (auto* n = other(**held)) return n->address;
     // A node that has just joined: read the directory again before saying the room is missing.
     auto nodes = directory_.nodes();
-    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return std::nullopt;
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return lastSeen();
     for (auto& n : *nodes)
         if (n.id == **held) return n.address;
     return std::nullopt;  // the holder stopped; its claim runs out with it
 }
 
 std::optional<std::string> ClusterNode::openRoomElsewhere() {
-    for (auto& r : remote_) {
-        const RoomInfo& i = r.room;
-        if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
-        if (auto* n = other(r.node)) return n->address;
-    }
-    return std::nullopt;
+    auto firstOpen = [&]() -> std::optional<std::string> {
+        for (auto& r : remote_) {
+            const RoomInfo& i = r.room;
+            if (!i.open || !i.visible || i.players >= i.maxPlayers) continue;
+            if (auto* n = other(r.node)) return n->address;
+        }
+        return std::nullopt;
+    };
+    if (!firstOpen()) return std::nullopt;
+    // As for a new room: never send a player to a node that has dropped out since the last renewal.
+    if (!healthy_ || !forgetDepartedNodes()) return std::nullopt;
+    return firstOpen();
+}
+
+bool ClusterNode::forgetDepartedNodes() {
+    auto nodes = directory_.nodes();
+    if (!noteHealth(nodes.ok(), nodes.ok() ? "" : nodes.error())) return false;
+    std::erase_if(others_, [&](const NodeRecord& n) {
+        return std::none_of(nodes->begin(), nodes->end(), [&](const NodeRecord& x) { return x.id == n.id; });
+    });
+    return true;
 }
 
 void ClusterNode::roomClosed(const std::string& room) {

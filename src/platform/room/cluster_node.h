@@ -48,6 +48,8 @@ public:
     const ClusterNodeOptions& options() const { return options_; }
     // The other live nodes as last read.
     const std::vector<NodeRecord>& others() const { return others_; }
+    // The other live nodes' rooms as last read, in the directory's order.
+    const std::vector<RoomInfo>& remoteRooms() const { return remoteInfos_; }
     // Whether the last call to the directory succeeded.
     bool directoryHealthy() const { return healthy_; }
 
@@ -56,19 +58,19 @@ public:
     std::optional<std::string> locate(const std::string& room) override;
     std::optional<std::string> openRoomElsewhere() override;
     void roomClosed(const std::string& room) override;
-    const std::vector<RoomInfo>& remoteRooms() const override { return remoteInfos_; }
 
     ConnectionPoint<LogLevel, const std::string&>& logged() { return logged_; }
-private:
-    Signal<LogLevel, const std::string&> logged_;
-public:
 
 private:
     void renew();
+    // Drops from the view the nodes the directory no longer lists (their loads as this node counted
+    // them are kept for the rest); false when the directory cannot be read.
+    bool forgetDepartedNodes();
     // Notes a directory failure once per outage; true when `ok`.
     bool noteHealth(bool ok, const std::string& error);
     const NodeRecord* other(const std::string& id) const;
 
+    Signal<LogLevel, const std::string&> logged_;
     RoomDirectory& directory_;
     ClusterNodeOptions options_;
     RoomServerCore& core_;

@@ -17,15 +17,39 @@ NetRoomClient::NetRoomClient(NetClientOptions options)
 
 void NetRoomClient::connect(const std::string& versionText, const std::string& networkName) {
     if (state() == ClientState::Disconnected) {
-        targetHost_ = options_.host;
-        targetPort_ = options_.port;
+        aimAt(server_);
+        untried_ = options_.otherServers.size();
     }
     RoomClientCore::connect(versionText, networkName);
+}
+
+void NetRoomClient::aimAt(std::size_t server) {
+    server_ = server;
+    if (server == 0) {
+        targetHost_ = options_.host;
+        targetPort_ = options_.port;
+    } else {
+        targetHost_ = options_.otherServers[server - 1].host;
+        targetPort_ = options_.otherServers[server - 1].port;
+    }
+}
+
+bool NetRoomClient::aimAtNextServer() {
+    if (untried_ == 0) return false;
+    --untried_;
+    const std::string failed = targetHost_ + ":" + std::to_string(targetPort_);
+    aimAt((server_ + 1) % (options_.otherServers.size() + 1));
+    diagnostic_.emit(LogLevel::Warning, "could not reach the room server at " + failed + ": trying " + targetHost_ +
+                                            ":" + std::to_string(targetPort_));
+    return true;
 }
 
 bool NetRoomClient::relink(const std::string& address, std::string& failure) {
     auto where = parseHostPort(address);
     closeLink();
+    // A node a redirect leads to is not one of the configured servers: when it cannot be reached,
+    // the connection is lost and the game's next connect starts over.
+    untried_ = 0;
     if (!where) {
         failure = "bad server address '" + address + "'";
         return false;
@@ -45,6 +69,12 @@ NetRoomClient::~NetRoomClient() {
 }
 
 bool NetRoomClient::openLink(std::string& failure) {
+    while (!openTarget(failure))
+        if (!aimAtNextServer()) return false;
+    return true;
+}
+
+bool NetRoomClient::openTarget(std::string& failure) {
     if (auto ok = net::initialiseEnet(); !ok) {
         failure = ok.error();
         return false;
@@ -110,6 +140,7 @@ int NetRoomClient::service(int timeoutMillis) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 linked_ = true;
+                untried_ = 0;  // this server answered: later connects start from it
                 linkOpened();
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
@@ -130,10 +161,14 @@ int NetRoomClient::service(int timeoutMillis) {
                 peer_ = nullptr;
                 linked_ = false;
                 outbox_.clear();
-                if (event.data == net::kServerStoppedCode)
+                if (event.data == net::kServerStoppedCode) {
                     linkLost(wire::kServerStoppedReason);
-                else
+                } else if (!wasLinked && aimAtNextServer()) {
+                    std::string failure;
+                    if (!openLink(failure)) linkLost(kUnreachable);
+                } else {
                     linkLost(wasLinked ? kConnectionLost : kUnreachable);
+                }
                 break;
             }
             case ENET_EVENT_TYPE_NONE: break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/room/net_transport.h"
+#include "platform/room/room_directory.h"
 #include "platform/room/room_client_core.h"
 
 namespace fw::platform {
@@ -19,6 +20,11 @@ struct NetClientOptions {
     std::uint16_t port = 0;
     // How long ENet keeps trying to reach the server, or a silent server, before giving up.
     std::uint32_t timeoutMillis = 5000;
+    // Further servers of the same service: the other nodes of a cluster. When the server a
+    // connect() tries cannot be reached, the client tries the next in turn before it reports the
+    // failure, and later connects start from the last one that answered, so a player whose own
+    // node died plays on through another.
+    std::vector<HostPort> otherServers{};
 };
 
 class NetRoomClient final : public RoomClientCore {
@@ -26,8 +32,8 @@ public:
     explicit NetRoomClient(NetClientOptions options);
     ~NetRoomClient() override;
 
-    // Connects to the server of the options; redirects to other servers of a cluster last only until
-    // the next connect.
+    // Connects to the server of the options (or the one of `otherServers` that last answered);
+    // redirects to other servers of a cluster last only until the next connect.
     void connect(const std::string& versionText, const std::string& networkName) override;
     void dispatch() override;
     void sampleStream(std::int64_t gameMicros) override;
@@ -58,10 +64,18 @@ protected:
 private:
     void flush();
     void serviceClosing();
+    // Opens a link to the server the client is aimed at.
+    bool openTarget(std::string& failure);
+    // Aims at the next configured server after a failed attempt; false when every server of this
+    // connect() has been tried.
+    bool aimAtNextServer();
+    void aimAt(std::size_t server);
 
     NetClientOptions options_;
     std::string targetHost_;  // the server connected to: the options' one, or where a redirect led
     std::uint16_t targetPort_ = 0;
+    std::size_t server_ = 0;   // the configured server connects start from: 0 the options' own, i otherServers[i - 1]
+    std::size_t untried_ = 0;  // configured servers this connect may still try
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool linked_ = false;  // the connection stands

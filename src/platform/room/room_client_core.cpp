@@ -94,7 +94,7 @@ void RoomClientCore::connect(const std::string& versionText, const std::string& 
 }
 
 void RoomClientCore::linkOpened() {
-    send(wire::Hello{versionText_, local_.networkName, autoJoinLobby_});
+    send(wire::Hello{versionText_, local_.networkName, autoJoinLobby_, sessionProof_});
 }
 
 void RoomClientCore::disconnect() {
@@ -319,7 +319,9 @@ void RoomClientCore::deliver(wire::ServerMessage& message) {
     std::visit([&](auto& m) { on(m); }, message);
 }
 
-void RoomClientCore::on(wire::Welcome&) {
+void RoomClientCore::on(wire::Welcome& m) {
+    if (state_ == ClientState::Disconnected) return;
+    sessionProof_ = std::move(m.sessionProof);
     if (redirecting_ && state_ == ClientState::Joining && joining_) {
         redirecting_ = false;
         sendToServer(*joining_);

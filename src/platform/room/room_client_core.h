@@ -85,7 +85,7 @@ protected:
 
 private:
     void deliver(wire::ServerMessage& message);
-    void on(wire::Welcome&);
+    void on(wire::Welcome& m);
     void on(wire::Refused&);
     void on(wire::LobbyJoined&);
     void on(wire::RoomList&);
@@ -118,6 +118,9 @@ private:
     bool paused_ = false;
     bool dispatching_ = false;
     std::string versionText_;
+    // The proof of the last session the server welcomed: kept over a lost connection, and shown
+    // at the next Hello so that the server lets this client take its old place at once.
+    std::vector<std::uint8_t> sessionProof_;
     std::deque<wire::ServerMessage> inbox_;
 
     // The create or join on its way, asked again on the server a redirect leads to. A redirect is

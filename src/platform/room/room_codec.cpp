@@ -332,6 +332,7 @@ void write(Writer& w, const Hello& m) {
     w.text(m.versionText);
     w.text(m.networkName);
     w.boolean(m.autoJoinLobby);
+    w.bytes(m.sessionProof);
 }
 void write(Writer&, const JoinLobby&) {}
 void write(Writer& w, const CreateRoom& m) {
@@ -369,7 +370,7 @@ void write(Writer& w, const Stream& m) { w.records(m.records); }
 void write(Writer& w, const Ping& m) { w.u64(m.stamp); }
 void write(Writer&, const Bye&) {}
 
-void write(Writer&, const Welcome&) {}
+void write(Writer& w, const Welcome& m) { w.bytes(m.sessionProof); }
 void write(Writer& w, const Refused& m) { w.text(m.reason); }
 void write(Writer&, const LobbyJoined&) {}
 void writeRooms(Writer& w, const std::vector<RoomInfo>& rooms) {
@@ -441,6 +442,7 @@ void read(Reader& r, Hello& m) {
     m.versionText = r.text(lim::kMaxVersionBytes, "version text");
     m.networkName = r.text(lim::kMaxNetworkNameBytes, "network name");
     m.autoJoinLobby = r.boolean();
+    m.sessionProof = r.bytes(lim::kSessionProofBytes, "session proof");
 }
 void read(Reader&, JoinLobby&) {}
 void read(Reader& r, CreateRoom& m) {
@@ -477,7 +479,7 @@ void read(Reader& r, Stream& m) { m.records = r.records(); }
 void read(Reader& r, Ping& m) { m.stamp = r.u64(); }
 void read(Reader&, Bye&) {}
 
-void read(Reader&, Welcome&) {}
+void read(Reader& r, Welcome& m) { m.sessionProof = r.bytes(lim::kSessionProofBytes, "session proof"); }
 void read(Reader& r, Refused& m) { m.reason = r.text(lim::kMaxReasonBytes, "reason"); }
 void read(Reader&, LobbyJoined&) {}
 std::vector<RoomInfo> readRooms(Reader& r) {

@@ -27,6 +27,8 @@ inline constexpr std::size_t kMaxRecordsPerMessage = 64;
 inline constexpr std::size_t kMaxRecordsPerBatch = 64;
 inline constexpr std::size_t kMaxBatchedRecordBytes = 255;
 inline constexpr std::size_t kMaxReasonBytes = 256;
+// A session proof is exactly this long (a Hello may also carry none).
+inline constexpr std::size_t kSessionProofBytes = 32;
 inline constexpr std::size_t kMaxAddressBytes = 255;  // a node's HOST:PORT in a redirect
 // Live networked objects one player may own at a time (view ids come from a block of 999).
 inline constexpr std::size_t kMaxViewsPerActor = 64;

@@ -1,7 +1,8 @@
 #pragma once
 // RoomPlacement: what a room server that is one node of a cluster asks before it creates or looks
 // for a room, so that rooms spread over the nodes and no room exists twice. A server without one is
-// the whole service by itself. ClusterNode (cluster_node.h) is the implementation.
+// the whole service by itself. ClusterNode (cluster_node.h) is the implementation; it tells the core
+// of the other nodes' rooms through RoomServerCore::remoteRoomsChanged.
 
 #include <optional>
 #include <string>
@@ -34,8 +35,6 @@ public:
     virtual std::optional<std::string> openRoomElsewhere() = 0;
     // A room of this node closed: its name is free again.
     virtual void roomClosed(const std::string& room) = 0;
-    // The rooms of the other live nodes, for the lobby's list.
-    virtual const std::vector<RoomInfo>& remoteRooms() const = 0;
 };
 
 }  // namespace fw::platform

@@ -67,6 +67,7 @@ Fault instantiation(const Instantiation& o) {
 
 Fault check(const Hello& m) {
     if (auto f = text(m.versionText, lim::kMaxVersionBytes, "version text")) return f;
+    if (m.sessionProof.size() > lim::kSessionProofBytes) return "session proof longer than " + std::to_string(lim::kSessionProofBytes) + " bytes";
     return text(m.networkName, lim::kMaxNetworkNameBytes, "network name");
 }
 Fault check(const JoinLobby&) { return std::nullopt; }

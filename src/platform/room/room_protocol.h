@@ -17,7 +17,7 @@ inline constexpr const char* kServerStoppedReason = "The room server stopped";
 inline constexpr const char* kConnectionLostReason = "Connection lost";
 
 // Version of the message format; a packet of another version is refused whole.
-inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::uint8_t kProtocolVersion = 3;
 
 // The two channels of a connection: operations and calls arrive reliably and in order; state records
 // may be lost, and an older record arriving after a newer one is dropped.
@@ -32,10 +32,14 @@ struct StreamRecord {
 
 // --- client to server ---------------------------------------------------------------------------
 
+// A client coming back after a lost connection presents the session proof its last Welcome gave it
+// (empty on a first connection): the server then ends the old session at once, so the player takes
+// its old place instead of finding its name still held by a connection that has gone silent.
 struct Hello {
     std::string versionText;
     std::string networkName;
     bool autoJoinLobby = true;
+    std::vector<std::uint8_t> sessionProof;
     friend bool operator==(const Hello&, const Hello&) = default;
 };
 struct JoinLobby {
@@ -104,7 +108,10 @@ using ClientMessage = std::variant<Hello, JoinLobby, CreateRoom, JoinRoom, JoinR
 
 // --- server to client ---------------------------------------------------------------------------
 
+// `sessionProof`: random bytes that stand for this session; only this client has them. They are a
+// secret: never logged, compared in constant time.
 struct Welcome {
+    std::vector<std::uint8_t> sessionProof;
     friend bool operator==(const Welcome&, const Welcome&) = default;
 };
 // The connection is refused (the server closes it after this message).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_set>
+
+#include <sodium.h>
 
 #include "platform/engine/control_text.h"
 #include "platform/room/room_codec.h"
@@ -30,6 +33,7 @@ constexpr const char* kBadNetworkName = "A network name may not hold control cha
 constexpr const char* kBadRoomName = "A room name may not hold control characters";
 constexpr const char* kTooManyRoomsFromAddress = "Too many rooms from one address";
 constexpr const char* kPropertiesTooLarge = "The player's properties are too large";
+constexpr const char* kSessionReplaced = "The player connected again: this connection was closed";
 constexpr const char* kNoHello = "No Hello in time: the connection was closed";
 constexpr const char* kIdleInLobby = "Idle outside a room for too long: the connection was closed";
 
@@ -74,7 +78,11 @@ bool isSceneView(ViewId view) { return view > 0 && view < kViewsPerActor; }
 }  // namespace
 
 RoomServerCore::RoomServerCore(RoomServerConfig config, RoomServerOutput& output)
-    : config_(std::move(config)), output_(output) {}
+    : config_(std::move(config)), output_(output) {
+    // Without a random source there are no session proofs: a lost player then waits until its old
+    // connection is dropped as silent, as before.
+    randomReady_ = sodium_init() >= 0;
+}
 
 std::optional<ConnectionId> RoomServerCore::open(const std::string& address, std::int64_t nowMicros) {
     now_ = std::max(now_, nowMicros);
@@ -135,6 +143,7 @@ void RoomServerCore::closed(ConnectionId connection, const std::string& reason) 
     flushHeldLines(c);
     log(LogLevel::Info, who(c) + " disconnected: " + reason);
     if (c.room) leaveRoom(c);
+    if (!c.sessionProof.empty()) sodium_memzero(c.sessionProof.data(), c.sessionProof.size());
     if (!c.address.empty()) {
         auto from = connectionsFrom_.find(c.address);
         if (from != connectionsFrom_.end() && --from->second == 0) {
@@ -213,6 +222,7 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
             bySeen[c.listedUpTo].push_back(id);
             c.listedUpTo = changes_;
         }
+    const std::unordered_set<std::string> here = listedHere();
     for (auto& [seen, members] : bySeen) {
         std::sort(members.begin(), members.end());
         wire::RoomListChanges m;
@@ -220,6 +230,8 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
             if (at > seen) m.removed.push_back(name);
         for (auto& r : rooms_)
             if (r->options.visible && r->changedAt > seen) m.rooms.push_back(r->info());
+        for (auto& r : remoteRooms_)
+            if (r.info.visible && r.changedAt > seen && !here.contains(r.info.name)) m.rooms.push_back(r.info);
         if (m.removed.size() > room_limits::kMaxRoomsListed || m.rooms.size() > room_limits::kMaxRoomsListed)
             output_.broadcast(members, roomList());  // more changed than one message holds
         else
@@ -232,6 +244,62 @@ void RoomServerCore::sendRoomListChanges(std::int64_t now) {
 }
 
 void RoomServerCore::roomChanged(Room& room) { room.changedAt = ++changes_; }
+
+std::unordered_set<std::string> RoomServerCore::listedHere() const {
+    std::unordered_set<std::string> names;
+    if (remoteRooms_.empty()) return names;  // nothing to tell apart: a single server
+    for (auto& r : rooms_)
+        if (r->options.visible) names.insert(r->name);
+    return names;
+}
+
+// --- the other nodes' rooms ---------------------------------------------------------------------
+//
+// They are listed after this node's own and change the lobby's list the way its own rooms do: a
+// lobby member hears of them in the same coalesced RoomListChanges. A name is held by one node at a
+// time; should a room of this node and one of another share a name for a moment (the directory
+// lost its claims), the lobby lists the one here, which is the one a join here reaches.
+
+void RoomServerCore::setPlacement(RoomPlacement* placement) {
+    placement_ = placement;
+    if (placement_ || remoteRooms_.empty()) return;
+    std::vector<std::string> gone;
+    for (auto& r : remoteRooms_) gone.push_back(r.info.name);
+    remoteRoomsChanged({}, gone);
+}
+
+void RoomServerCore::remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed) {
+    auto find = [this](const std::string& name) {
+        return std::find_if(remoteRooms_.begin(), remoteRooms_.end(),
+                            [&](const RemoteRoom& r) { return r.info.name == name; });
+    };
+    auto listedLocally = [this](const std::string& name) {
+        const Room* r = findRoom(name);
+        return r && r->options.visible;
+    };
+    for (auto& name : removed) {
+        auto it = find(name);
+        if (it == remoteRooms_.end()) continue;
+        const bool wasListed = it->info.visible;
+        remoteRooms_.erase(it);
+        if (wasListed && !listedLocally(name)) closedRooms_.emplace_back(++changes_, name);
+    }
+    for (auto& info : changed) {
+        auto it = find(info.name);
+        const bool wasListed = it != remoteRooms_.end() && it->info.visible;
+        if (it == remoteRooms_.end()) it = remoteRooms_.insert(remoteRooms_.end(), RemoteRoom{info, 0});
+        else it->info = info;
+        if (info.visible) it->changedAt = ++changes_;
+        else if (wasListed && !listedLocally(info.name)) closedRooms_.emplace_back(++changes_, info.name);
+    }
+}
+
+void RoomServerCore::localRoomClosed(const std::string& name) {
+    closedRooms_.emplace_back(++changes_, name);
+    // Another node's room of that name was hidden behind this one: it is listed again.
+    for (auto& r : remoteRooms_)
+        if (r.info.name == name && r.info.visible) r.changedAt = ++changes_;
+}
 
 // --- rate limit ---------------------------------------------------------------------------------
 
@@ -313,9 +381,32 @@ void RoomServerCore::handle(Connection& c, const wire::Hello& m) {
     c.greeted = true;
     c.autoJoinLobby = m.autoJoinLobby;
     c.networkName = m.networkName;
+    if (!m.sessionProof.empty()) endReplacedSession(c, m.sessionProof);
+    if (randomReady_) {
+        c.sessionProof.assign(room_limits::kSessionProofBytes, 0);
+        randombytes_buf(c.sessionProof.data(), c.sessionProof.size());
+    }
     log(c, LogLevel::Info, who(c) + " connected");
-    output_.send(c.id, wire::Welcome{});
+    output_.send(c.id, wire::Welcome{c.sessionProof});
     if (c.autoJoinLobby) joinLobby(c);
+}
+
+// A client whose connection was lost comes back before the server has noticed the old one went
+// silent: the old session holds the player's name in its room, and would keep the player out until
+// it timed out. The proof from the old Welcome shows the newcomer is that same client, so the old
+// session ends now and its place is free. Only the proof counts, never the name, and it is compared
+// without leaking through timing how much of it was right.
+void RoomServerCore::endReplacedSession(Connection& c, const std::vector<std::uint8_t>& proof) {
+    if (proof.size() != room_limits::kSessionProofBytes) return;
+    ConnectionId old = 0;
+    for (auto& [id, other] : connections_)
+        if (id != c.id && other.sessionProof.size() == proof.size() &&
+            sodium_memcmp(other.sessionProof.data(), proof.data(), proof.size()) == 0)
+            old = id;
+    if (old == 0) return;
+    Connection& previous = connections_.at(old);
+    log(c, LogLevel::Info, who(c) + " takes the place of " + who(previous) + ", which it was before its connection was lost");
+    closeWith(previous, kSessionReplaced, "replaced by the same player connecting again");
 }
 
 void RoomServerCore::handle(Connection& c, const wire::JoinLobby&) {
@@ -340,11 +431,11 @@ wire::RoomList RoomServerCore::roomList() const {
         if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
         list.rooms.push_back(r->info());
     }
-    if (placement_)
-        for (auto& r : placement_->remoteRooms()) {
-            if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
-            if (r.visible) list.rooms.push_back(r);
-        }
+    const std::unordered_set<std::string> here = listedHere();
+    for (auto& r : remoteRooms_) {
+        if (list.rooms.size() == room_limits::kMaxRoomsListed) break;
+        if (r.info.visible && !here.contains(r.info.name)) list.rooms.push_back(r.info);
+    }
     return list;
 }
 
@@ -543,8 +634,10 @@ void RoomServerCore::leaveRoom(Connection& c) {
     if (room.players.empty()) {
         log(c, LogLevel::Info, "room '" + room.name + "' closed: empty");
         if (placement_) placement_->roomClosed(room.name);
-        if (room.options.visible) closedRooms_.emplace_back(++changes_, room.name);
+        const std::string name = room.name;
+        const bool listed = room.options.visible;
         std::erase_if(rooms_, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
+        if (listed) localRoomClosed(name);
         return;
     }
     std::vector<ConnectionId> others = othersIn(room, 0);

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -132,18 +133,13 @@ public:
     void flush(std::int64_t nowMicros);
 
     // Makes this server one node of a cluster: creates, joins and the lobby's list then take the
-    // other nodes into account (see RoomPlacement). Null: the server is the whole service.
-    void setPlacement(RoomPlacement* placement) { placement_ = placement; }
+    // other nodes into account (see RoomPlacement). Null: the server is the whole service, and the
+    // other nodes' rooms leave the lobby's list.
+    void setPlacement(RoomPlacement* placement);
     // The other nodes' rooms changed (new or different ones, and the names of those gone): lobby
-    // members hear of it at the next flush().
-    void remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed) {
-        // At most once a renewal (a second): lobby members get the whole list again.
-        (void)changed;
-        (void)removed;
-        for (auto& [id, c] : connections_)
-            if (c.inLobby) c.needsRoomList = true;
-        listsWanted_ = true;
-    }
+    // members hear of it with the changes of this node's own rooms, at the next flush() the interval
+    // allows.
+    void remoteRoomsChanged(const std::vector<RoomInfo>& changed, const std::vector<std::string>& removed);
 
     // --- inspection (the scenario runner, tests, the daemon's log) -------------------------------
     std::size_t connectionCount() const { return connections_.size(); }
@@ -191,6 +187,7 @@ private:
         bool needsRoomList = false;
         std::uint64_t listedUpTo = 0;  // the changes this member's list includes
         std::string networkName;
+        std::vector<std::uint8_t> sessionProof;  // what this client presents when it comes back
         Room* room = nullptr;
         ActorNumber actor = kNoActor;
         // rate limit
@@ -224,6 +221,7 @@ private:
     void handle(Connection& c, const wire::Ping& m);
     void handle(Connection& c, const wire::Bye& m);
 
+    void endReplacedSession(Connection& c, const std::vector<std::uint8_t>& proof);
     void joinLobby(Connection& c);
     void enterRoom(Connection& c, Room& room, const std::string& networkName, const PlayerProperties& props);
     void leaveRoom(Connection& c);
@@ -243,6 +241,10 @@ private:
     std::vector<ConnectionId> othersIn(const Room& room, ConnectionId except) const;
     wire::RoomList roomList() const;
     void roomChanged(Room& room);
+    // A visible room of this node closed: lobby members hear it is gone.
+    void localRoomClosed(const std::string& name);
+    // The names of this node's visible rooms, when other nodes' rooms could share one.
+    std::unordered_set<std::string> listedHere() const;
     void sendRoomListChanges(std::int64_t now);
     std::string who(const Connection& c) const;
     // Every line is escaped: names and room names come from players. Lines about a connection are
@@ -263,6 +265,14 @@ private:
     std::int64_t nextChangesAt_ = 0;
     bool listsWanted_ = false;  // someone joined the lobby since the last flush
     RoomPlacement* placement_ = nullptr;
+    bool randomReady_ = false;  // session proofs need the random source
+    // The other nodes' rooms as the lobby lists them (after this node's own), each with the change
+    // count when it last changed, as rooms_ keep theirs.
+    struct RemoteRoom {
+        RoomInfo info;
+        std::uint64_t changedAt = 0;
+    };
+    std::vector<RemoteRoom> remoteRooms_;
     std::int64_t now_ = 0;      // the latest time a transport gave
     std::int64_t lastSweep_ = 0;
     std::unordered_map<std::string, std::size_t> connectionsFrom_;  // per address

@@ -24,6 +24,10 @@ TEST(HostOptions, DefaultsListenOnThisMachineOnly) {
     EXPECT_EQ(given->bind, "0.0.0.0");
     EXPECT_EQ(given->port, 9000);
     EXPECT_EQ(given->server, (client::ServerAddress{"example.org", 4000}));
+    EXPECT_TRUE(given->otherServers.empty());
+    auto cluster = parse({"--server", "a.example:4000", "--server=b.example:4001"});
+    ASSERT_TRUE(cluster) << cluster.error();
+    EXPECT_EQ(cluster->otherServers, (std::vector<client::ServerAddress>{{"b.example", 4001}}));
     EXPECT_EQ(given->maxDevices, 3);
 }
 

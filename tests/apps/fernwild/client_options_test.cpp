@@ -28,7 +28,14 @@ TEST(ClientOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o->server, (ServerAddress{"example.org", 4000}));
     EXPECT_EQ(o->scene, "Main1");
     EXPECT_EQ(o->platform, platform::PlatformKind::IPhone);
+    EXPECT_TRUE(o->otherServers.empty());
     EXPECT_TRUE(parse({"--offline", "--platform", "windows"})->offline);
+
+    // --server again names further nodes of the same cluster, in order.
+    auto cluster = parse({"--server", "a.example:4000", "--server=b.example:4001", "--server", "c.example:4002"});
+    ASSERT_TRUE(cluster) << cluster.error();
+    EXPECT_EQ(cluster->server, (ServerAddress{"a.example", 4000}));
+    EXPECT_EQ(cluster->otherServers, (std::vector<ServerAddress>{{"b.example", 4001}, {"c.example", 4002}}));
     EXPECT_TRUE(parse({"--help"})->help);
 }
 

@@ -311,6 +311,10 @@ TEST(Renderer, WrapsTextAtWordsAndBreaksOverlongWords) {
     EXPECT_EQ(wrapText(U"one two three", 7), (std::vector<std::u32string>{U"one two", U"three"}));
     EXPECT_EQ(wrapText(U"abcdefghij", 4), (std::vector<std::u32string>{U"abcd", U"efgh", U"ij"}));
     EXPECT_EQ(wrapText(U"a\nb", 10), (std::vector<std::u32string>{U"a", U"b"}));
+    // A game's text in UTF-8 keeps its line breaks, and its other control characters read as blanks.
+    EXPECT_EQ(wrapUtf8("User Name: Ann\nGender: \n\nHome: Old\tBeach", 40),
+              (std::vector<std::u32string>{U"User Name: Ann", U"Gender:", U"", U"Home: Old Beach"}));
+    EXPECT_EQ(wrapUtf8("caf\xc3\xa9 au lait\nok", 4), (std::vector<std::u32string>{U"caf\u00e9", U"au", U"lait", U"ok"}));
 }
 
 }  // namespace

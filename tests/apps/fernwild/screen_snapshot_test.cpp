@@ -15,9 +15,12 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "platform/room/local_room_server.h"
 #include "profile/device_profile.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
+#include "social/chat.h"
+#include "social/player_list.h"
 
 namespace fw::client {
 namespace {
@@ -226,13 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "|              Gather Food (2x Ancient Coconut)        |",
                    "|                                                      |",
                    "|                                                      |",
-                   "|                                                      |",
                    "| Welcome to Zevi Zureza! Here you will learn new      |",
                    "| skills and set other dinosaurs free. Remember, when  |",
                    "| you set a Dinosaur free, you can play as them as     |",
-                   "| well!  Start by gathering some food. Collect 2       |",
-                   "| Ancient Coconuts.                                    |",
+                   "| well!                                                |",
                    "|                                                      |",
+                   "| Start by gathering some food. Collect 2 Ancient      |",
+                   "| Coconuts.                                            |",
                    "|                                                      |",
                    "|                                                      |",
                    "|                                                      |",
@@ -254,11 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "|                                                                                  |",
                    "|                                                                                  |",
                    "|                                                                                  |",
-                   "|                                                                                  |",
                    "|   Welcome to Zevi Zureza! Here you will learn new skills and set other           |",
                    "|   dinosaurs free. Remember, when you set a Dinosaur free, you can play as them   |",
-                   "|   as well!  Start by gathering some food. Collect 2 Ancient Coconuts.            |",
+                   "|   as well!                                                                       |",
                    "|                                                                                  |",
+                   "|   Start by gathering some food. Collect 2 Ancient Coconuts.                      |",
                    "|                                                                                  |",
                    "|                                                                                  |",
                    "|                                                                                  |",
@@ -296,6 +299,91 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {}}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
+// line beside the hint to his first mission, then opens the player list to look her up: the chat
+// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
+TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
+    const std::string rex = "000000000001Rex", ann = "000000000002Ann";
+    platform::LocalRoomServer server;
+    std::vector<std::unique_ptr<Device>> devices;
+    std::int64_t now = 0;
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            now += platform::kFixedStepMicros;
+            server.advanceTo(now);
+            for (auto& d : devices) d->advance(platform::kFixedStepMicros);
+        }
+    };
+    for (const std::string& name : {rex, ann}) {
+        platform::DeviceParts parts;
+        parts.name = name;
+        parts.room = std::make_unique<platform::LocalRoomClient>(server);
+        auto d = std::make_unique<Device>(std::move(parts));
+        scenes::installGame(*d);
+        game::writePlayValues(*d);
+        game::profileOf(*d).setInt("Over13", 1);  // chat is for players of 13 and over
+        d->room().connect("v1.0", name);
+        devices.push_back(std::move(d));
+    }
+    step(5);
+    devices[0]->room().createRoom("Chat DINO", {});
+    step(5);
+    devices[1]->room().joinRoom("Chat DINO");
+    step(5);
+    for (auto& d : devices) {
+        ASSERT_TRUE(d->room().inRoom());
+        d->room().setDeliveryPaused(true);
+        d->loadScene("Main1");
+    }
+    step(300);  // the skip button of the island's introduction comes after 5 s
+    Device& r = *devices[0];
+    platform::Object* skip = r.activeScene()->findIncludingInactive("skipButton");
+    ASSERT_TRUE(skip && skip->activeInHierarchy());
+    skip->get<platform::Button>()->click();
+    step(50);
+    auto* chat = r.activeScene()->findComponent<game::Chat>();
+    ASSERT_TRUE(chat);
+    chat->ToggleChatPanel();
+    auto* input = devices[1]->activeScene()->findComponent<game::Chat>()->chatInput.get();
+    ASSERT_TRUE(input);
+    input->setText("see you at the beach");
+    input->submit();
+    step(50);
+
+    auto expectReadable = [&](const std::vector<std::string>& texts) {
+        for (auto [columns, rows] : {std::pair{120, 40}, std::pair{80, 24}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+            CellGrid grid(columns, rows);
+            SceneRenderer renderer;
+            InputRouter keys(r);
+            renderer.render(r, grid, keys.renderOptions());
+            std::string screen;
+            for (const auto& row : testing::trimmedRows(grid)) screen += row + "\n";
+            for (const std::string& text : texts) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+        }
+    };
+    {
+        SCOPED_TRACE("the world");
+        // The hint may wrap on a narrow terminal.
+        expectReadable({"Ann: see you at the beach", "EVERYONE", "Visit Dive ziz Iruro for your first", "mission!"});
+    }
+    r.activeScene()->findComponent<game::PlayerList>()->OpenPlayList();
+    step(50);
+    {
+        SCOPED_TRACE("the player list");
+        expectReadable({"Ann: see you at the beach", "EVERYONE", "Players", "Friends", "Requests", "Ann ", "Close", "My Bio"});
+    }
+    // Ann's biography is a page of its own, every line of it on screen.
+    platform::Object* bioButton = r.activeScene()->findIncludingInactive("playerGrid")->child(0)->child(4);
+    ASSERT_TRUE(bioButton && bioButton->activeInHierarchy());
+    bioButton->get<platform::Button>()->click();
+    step(1000);  // the answer, then the typewriter's last letter
+    {
+        SCOPED_TRACE("a biography");
+        expectReadable({"User Name: Ann", "Favourite Activity:", "Son:", "Daughter:", "Back"});
+    }
+}
 
 }  // namespace
 }  // namespace fw::client

@@ -5,14 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,112 +22,18 @@
 #include "platform/room/net_room_server.h"
 #include "platform/room/redis_room_directory.h"
 #include "room_test_support.h"
-
-extern char** environ;
+#include "support/redis_server.h"
 
 namespace fw::platform {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A port nobody listens on right now, of the given socket type.
-std::uint16_t freePort(int type) {
-    int s = socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using testing::freePort;
+using testing::RedisProcess;
+using testing::until;
 
-pid_t spawn(const std::string& program, std::vector<std::string> args, const std::string& logFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void stop(pid_t& pid, int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// Repeats `step` until `done` holds; gives up after a bound far above what any machine needs
-// (a lost connection is noticed after the client's 2 s timeout, a dead node after its 4 s).
-bool until(const std::function<bool()>& done, const std::function<void()>& step) {
-    auto giveUp = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < giveUp) {
-        if (done()) return true;
-        step();
-    }
-    return done();
-}
-
-// A redis-server of the test's own.
-class RedisProcess {
-public:
-    RedisProcess() {
-        char dir[] = "/tmp/fw-cluster-XXXXXX";
-        if (mkdtemp(dir)) dir_ = dir;
-        port_ = freePort(SOCK_STREAM);
-    }
-    ~RedisProcess() {
-        stop(pid_, SIGKILL);
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    // Starts the server and waits until it answers; the reason when it does not.
-    std::optional<std::string> start() {
-        if (dir_.empty()) return "no temporary folder";
-        pid_ = spawn("redis-server", {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
-                                      "--appendonly", "no", "--dir", dir_},
-                     dir_ + "/redis.log");
-        if (pid_ <= 0) return "redis-server is not installed (scripts/deps installs it)";
-        std::string last;
-        for (int i = 0; i < 500; ++i) {
-            auto d = RedisRoomDirectory::connect({"127.0.0.1", port_}, 200ms);
-            if (d) return std::nullopt;
-            last = d.error();
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return "redis-server exited at once";
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return "redis-server did not answer: " + last;
-    }
-    void kill() { stop(pid_, SIGKILL); }
-    HostPort address() const { return {"127.0.0.1", port_}; }
-    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
-    const std::string& dir() const { return dir_; }
-    std::unique_ptr<RedisRoomDirectory> connect() const {
-        auto d = RedisRoomDirectory::connect(address());
-        EXPECT_TRUE(d.ok()) << (d.ok() ? "" : d.error());
-        return d.ok() ? std::move(d.value()) : nullptr;
-    }
-
-private:
-    std::string dir_;
-    std::uint16_t port_ = 0;
-    pid_t pid_ = -1;
-};
-
-#define START_REDIS_OR_SKIP(redis)                                                  \
-    do {                                                                             \
-        if (auto why = (redis).start()) GTEST_SKIP() << "cluster tests skipped: " << *why; \
-    } while (0)
+void stop(pid_t& pid, int signal) { testing::stopProcess(pid, signal); }
 
 // A node in this process: a server on a free port with its place in the directory.
 struct Node {
@@ -307,7 +205,7 @@ TEST_F(Cluster, NodesPublishAgainAfterRedisRestarts) {
 class ClusterProcesses : public Cluster {
 protected:
     pid_t startNode(const std::string& id, std::uint16_t port) {
-        pid_t pid = spawn(FW_ROOMD_PATH, {"--port", std::to_string(port), "--directory", redis.url(), "--node-id", id},
+        pid_t pid = testing::spawnLogged(FW_ROOMD_PATH, {"--port", std::to_string(port), "--directory", redis.url(), "--node-id", id},
                           redis.dir() + "/" + id + ".log");
         EXPECT_GT(pid, 0);
         return pid;

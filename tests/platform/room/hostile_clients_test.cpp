@@ -199,27 +199,24 @@ protected:
     Raw& inRoom(const std::string& name, const std::string& from, PlayerProperties props = {}) {
         Raw& r = raw(from);
         pumpUntil([&] { return r.connected; });
-        r.send({wire::Hello{"v1.0", name, false}, wire::JoinRoom{kRoom, name, std::move(props)}});
+        r.send({wire::Hello{"v1.0", name, false, {}}, wire::JoinRoom{kRoom, name, std::move(props)}});
         pumpUntil([&] { return r.joined() || !r.got<wire::OperationFailed>().empty() || r.closed; });
         return r;
     }
 
-    // The honest players still get each other's records: over kStreamRounds rounds, in each of which
-    // both sample their streams, each receives at least kStreamShare of a round's worth of records per
-    // round, and neither lost its connection. Records are counted, not rounds, and the last ones in
-    // flight may still land afterwards: on a loaded machine (and after a stall, when the transport
-    // throttles unreliable traffic for a while) they come late or a few are dropped, while a player
-    // the attack really spoils gets next to none.
+    // The honest players still get each other's records: both keep sampling their streams, round
+    // after round, and each receives at least kStreamShare of kStreamRounds rounds' worth, with
+    // neither losing its connection. The rounds go on until that holds or a bound far above any
+    // machine's need: on a loaded machine the server may be descheduled for a while (and after a
+    // stall the transport throttles unreliable traffic until it measures the link again), so the
+    // records come late or some are dropped, while a player the attack really spoils gets none.
     void expectHonestStreamsFlow() {
         int before[2] = {a->records, b->records};
-        for (int i = 0; i < kStreamRounds; ++i) round();
         const int wanted = static_cast<int>(kStreamShare * kStreamRounds);
-        // Let what is in flight land, sampling nothing more.
-        for (int i = 0; i < 300 && (a->records - before[0] < wanted || b->records - before[1] < wanted); ++i)
-            for (Honest* h : honest()) {
-                h->client.service(1);
-                h->client.dispatch();
-            }
+        auto enough = [&] { return a->records - before[0] >= wanted && b->records - before[1] >= wanted; };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < kStreamRounds || (!enough() && std::chrono::steady_clock::now() < giveUp); ++i)
+            round();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k == 0 ? "Rex" : "Ann");
             EXPECT_GE((k == 0 ? a : b)->records - before[k], wanted);
@@ -320,7 +317,7 @@ TEST_F(HostileClients, OneAddressCannotTakeEveryConnectionOrRoom) {
         Raw& r = raw(address(1));
         pumpUntil([&] { return r.connected; }, 50);
         std::string name = "00000000030" + std::to_string(i % 10) + "Mk" + std::to_string(i);
-        r.send({wire::Hello{"v1.0", name, false}, wire::CreateRoom{"Solo " + std::to_string(i), {1, true, true}, name, {}}});
+        r.send({wire::Hello{"v1.0", name, false, {}}, wire::CreateRoom{"Solo " + std::to_string(i), {1, true, true}, name, {}}});
         makers.push_back(&r);
     }
     pumpUntil([&] {
@@ -346,7 +343,7 @@ TEST_F(HostileClientsQuickDeadline, SilentConnectionsAreClosedAtTheirDeadline) {
     Raw& silent = raw(address(0));
     Raw& idle = raw(address(1));
     pumpUntil([&] { return silent.connected && idle.connected; });
-    idle.send({wire::Hello{"v1.0", "000000000005Idle", false}});
+    idle.send({wire::Hello{"v1.0", "000000000005Idle", false, {}}});
     // Rounds until the server has closed both: it has them for a bounded time only.
     EXPECT_TRUE(pumpUntil([&] { return silent.closed && idle.closed; }, 2000));
     EXPECT_THAT(idle.got<wire::Closed>().at(0).reason, HasSubstr("Idle outside a room"));
@@ -391,7 +388,7 @@ TEST_F(HostileClients, AFloodOfLargeCallsCostsTheOthersLittle) {
 TEST_F(HostileClients, LogsCannotBeForgedOrFlooded) {
     Raw& forger = raw(address(0));
     pumpUntil([&] { return forger.connected; });
-    forger.send({wire::Hello{"v1.0", "000000000007Evil\n2026-01-01 00:00:00 [error] forged", false}});
+    forger.send({wire::Hello{"v1.0", "000000000007Evil\n2026-01-01 00:00:00 [error] forged", false, {}}});
     EXPECT_TRUE(pumpUntil([&] { return !forger.got<wire::Refused>().empty(); }));
 
     // Garbage from a few connections for many rounds.

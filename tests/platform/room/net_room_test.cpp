@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/room/net_room_client.h"
@@ -22,7 +26,8 @@ using testing::RoomRecorder;
 constexpr std::int64_t kFrame = 20'000;
 
 struct NetPeer {
-    explicit NetPeer(std::uint16_t port) : client(NetClientOptions{"127.0.0.1", port, 2000}), rec(client) {}
+    explicit NetPeer(std::uint16_t port) : NetPeer(NetClientOptions{"127.0.0.1", port, 2000}) {}
+    explicit NetPeer(NetClientOptions options) : client(std::move(options)), rec(client) {}
     NetRoomClient client;
     RoomRecorder rec;
 };
@@ -43,6 +48,10 @@ protected:
     }
     NetPeer& add() {
         peers.push_back(std::make_unique<NetPeer>(server->port()));
+        return *peers.back();
+    }
+    NetPeer& add(NetClientOptions options) {
+        peers.push_back(std::make_unique<NetPeer>(std::move(options)));
         return *peers.back();
     }
     void settle() {
@@ -359,6 +368,58 @@ TEST(NetRoomServer, RefusesAFlushWindowOutsideItsBounds) {
         ASSERT_FALSE(started.ok());
         EXPECT_NE(started.error().find("flush window"), std::string::npos) << started.error();
     }
+}
+
+// A port on loopback where a server of the service used to be: bound, and never answering, as a
+// node that died or hangs.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentPort() { close(fd_); }
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+TEST_F(NetRoom, AClientWhoseServerDoesNotAnswerConnectsThroughAnotherServerOfTheService) {
+    SilentPort dead;
+    NetPeer& rex = add(NetClientOptions{"127.0.0.1", dead.port(), 300, {{"127.0.0.1", server->port()}}});
+    auto tries = [&] {
+        return std::count_if(rex.rec.diagnostics.begin(), rex.rec.diagnostics.end(), [](const std::string& line) {
+            return line.starts_with("could not reach the room server at 127.0.0.1:");
+        });
+    };
+    rex.client.connect("v1.0", "000000000001Rex");
+    for (int i = 0; i < 100 && !rex.client.inLobby(); ++i) frame();
+    ASSERT_TRUE(rex.client.inLobby());
+    EXPECT_FALSE(rex.rec.saw("connectFailed")) << "the game hears only of the connection that stands";
+    EXPECT_EQ(server->connectionCount(), 1u);
+    EXPECT_EQ(tries(), 1);
+
+    // The next connect starts from the server that answered.
+    rex.client.disconnect();
+    rex.client.connect("v1.0", "000000000001Rex");
+    for (int i = 0; i < 100 && !rex.client.inLobby(); ++i) frame();
+    ASSERT_TRUE(rex.client.inLobby());
+    EXPECT_EQ(tries(), 1);
+
+    // With no server answering, the failure is reported once every one has been tried.
+    SilentPort alsoDead;
+    NetPeer& ann = add(NetClientOptions{"127.0.0.1", dead.port(), 300, {{"127.0.0.1", alsoDead.port()}}});
+    ann.client.connect("v1.0", "000000000002Ann");
+    for (int i = 0; i < 100 && !ann.rec.saw("connectFailed"); ++i) frame();
+    EXPECT_THAT(ann.rec.events, ElementsAre("connectFailed:Could not reach the room server"));
 }
 
 }  // namespace

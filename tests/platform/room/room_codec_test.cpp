@@ -31,8 +31,9 @@ Values everyValueType() {
 
 std::vector<ClientMessage> everyClientMessage() {
     return {
-        Hello{"v1.0", "000000000001Rex", true},
-        Hello{"", "", false},
+        Hello{"v1.0", "000000000001Rex", true, {}},
+        Hello{"", "", false, {}},
+        Hello{"v1.0", "000000000001Rex", true, std::vector<std::uint8_t>(lim::kSessionProofBytes, 0xC3)},
         JoinLobby{},
         CreateRoom{"Fun DINO", RoomOptions{12, true, false}, "000000000001Rex", someProperties()},
         JoinRoom{"Fun DINO", "000000000002Ann", {}},
@@ -57,6 +58,7 @@ std::vector<ServerMessage> everyServerMessage() {
     Instantiation avatar{1001, 1, "TrexPrefab", Vec3{-4, 0, 9.5f}, Quat{0.1f, 0.2f, 0.3f, 0.9f}};
     return {
         Welcome{},
+        Welcome{std::vector<std::uint8_t>(lim::kSessionProofBytes, 0x5A)},
         Refused{"Version 'v0.9' differs from the server's 'v1.0'"},
         LobbyJoined{},
         RoomList{{{"Fun DINO", 3, 12, true, true}, {"Closed DINO", 12, 12, false, true}}},
@@ -205,6 +207,10 @@ TEST(RoomCodec, RefusesMalformedPacketsWithAReason) {
          "version text longer than"},
         {"text past the end", packet(kindOf<Hello>(), cat({u16(20), {'v'}})), "truncated"},
         {"bad boolean", packet(kindOf<Hello>(), cat({text("v1.0"), text(""), {2}})), "bad boolean"},
+        {"session proof longer than its bound",
+         packet(kindOf<Hello>(), cat({text("v1.0"), text(""), {1}, u16(lim::kSessionProofBytes + 1),
+                                      std::vector<std::uint8_t>(lim::kSessionProofBytes + 1, 7)})),
+         "session proof longer than"},
         {"unknown value type", callWithArgs(cat({u16(1), {99}})), "unknown value type"},
         {"too many arguments", callWithArgs(cat({u16(lim::kMaxCallArgs + 1), std::vector<std::uint8_t>(40, 0)})), "too many arguments"},
         {"array too long", callWithArgs(cat({u16(1), {static_cast<std::uint8_t>(ValueType::IntArray)}, u16(lim::kMaxArrayLength + 1),

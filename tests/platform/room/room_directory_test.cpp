@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/room/cluster_node.h"
 #include "platform/room/room_client_core.h"
 #include "platform/room/room_directory.h"
@@ -106,6 +108,32 @@ public:
             if (auto* t = std::get_if<T>(&*m)) return t;
         return nullptr;
     }
+    template <typename T>
+    int count(ConnectionId c) const {
+        auto it = sent.find(c);
+        if (it == sent.end()) return 0;
+        return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
+                                              [](const wire::ServerMessage& m) { return std::holds_alternative<T>(m); }));
+    }
+    // The room list as a lobby member holds it: the whole list, then each change applied in turn.
+    std::vector<RoomInfo> listed(ConnectionId c) const {
+        std::vector<RoomInfo> rooms;
+        auto it = sent.find(c);
+        if (it == sent.end()) return rooms;
+        for (auto& m : it->second) {
+            if (auto* list = std::get_if<wire::RoomList>(&m)) rooms = list->rooms;
+            if (auto* changes = std::get_if<wire::RoomListChanges>(&m)) {
+                for (auto& name : changes->removed)
+                    std::erase_if(rooms, [&](const RoomInfo& r) { return r.name == name; });
+                for (auto& info : changes->rooms) {
+                    auto at = std::find_if(rooms.begin(), rooms.end(), [&](const RoomInfo& r) { return r.name == info.name; });
+                    if (at != rooms.end()) *at = info;
+                    else rooms.push_back(info);
+                }
+            }
+        }
+        return rooms;
+    }
     std::map<ConnectionId, std::vector<wire::ServerMessage>> sent;
 };
 
@@ -114,7 +142,7 @@ struct Node {
     Node(RoomDirectory& d, std::string id) : core({}, out), cluster(d, {id, id + ":40700", kTtl, 1000ms}, core) {}
     ConnectionId player(const std::string& name) {
         ConnectionId c = *core.open();
-        core.receive(c, wire::Hello{"v1.0", name, true}, 0);
+        core.receive(c, wire::Hello{"v1.0", name, true, {}}, 0);
         return c;
     }
     Recorder out;
@@ -166,8 +194,7 @@ TEST_F(TwoNodes, TheLobbyListsEveryNodesRoomsAndJoiningOneElsewhereRedirects) {
     ASSERT_NE(a.out.last<wire::RoomJoined>(rex), nullptr);
     ConnectionId ann = b.player("Ann");
     tick(1000);  // a renews; b reads a's room
-    ASSERT_NE(b.out.last<wire::RoomList>(ann), nullptr);
-    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+    EXPECT_THAT(b.out.listed(ann), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
 
     b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 1000);
     ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr);
@@ -181,7 +208,7 @@ TEST_F(TwoNodes, TheLobbyListsEveryNodesRoomsAndJoiningOneElsewhereRedirects) {
     a.core.receive(rex, wire::LeaveRoom{}, 1000);
     EXPECT_EQ(*directory.holder("Fun DINO"), std::nullopt);
     tick(2000);
-    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, IsEmpty());
+    EXPECT_THAT(b.out.listed(ann), IsEmpty());
 }
 
 TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
@@ -198,11 +225,162 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
         b.core.flush(t * 1000);
     }
     EXPECT_THAT(b.cluster.others(), IsEmpty());
-    EXPECT_THAT(b.out.last<wire::RoomList>(ann)->rooms, IsEmpty());
+    EXPECT_THAT(b.out.listed(ann), IsEmpty());
     b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 0);
     EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "Room does not exist");
     b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
     EXPECT_NE(b.out.last<wire::RoomJoined>(ann), nullptr) << "the dead node's name is free again";
+}
+
+TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
+    ConnectionId rex = a.player("Rex"), ann = a.player("Ann");
+    a.player("Kim");  // a is the busier node
+    ConnectionId tim = b.player("Tim");
+    tick(0);
+    b.core.receive(tim, wire::CreateRoom{"Fun DINO", {}, "Tim", {}}, 0);
+    tick(1000);  // a has read b: the emptier node, with an open room
+    ASSERT_EQ(a.cluster.others().size(), 1u);
+    b.cluster.leave();  // b is gone from the directory; a has not renewed since
+
+    a.core.receive(rex, wire::CreateRoom{"Big DINO", {}, "Rex", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(rex), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(rex), nullptr) << "made here, on the live node";
+    a.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1000);
+    EXPECT_EQ(a.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
+}
+
+// A directory that can be cut off from one node, as Redis unreachable from it: every call fails
+// while `out`.
+class CutOffDirectory final : public RoomDirectory {
+public:
+    explicit CutOffDirectory(RoomDirectory& d) : d_(d) {}
+    bool out = false;
+    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, std::chrono::milliseconds t) override {
+        if (out) return fail("connection refused");
+        return d_.publish(n, r, t);
+    }
+    Result<void> withdraw(const std::string& n) override {
+        if (out) return fail("connection refused");
+        return d_.withdraw(n);
+    }
+    Result<std::vector<NodeRecord>> nodes() override {
+        if (out) return fail("connection refused");
+        return d_.nodes();
+    }
+    Result<std::vector<DirectoryRoom>> rooms() override {
+        if (out) return fail("connection refused");
+        return d_.rooms();
+    }
+    Result<bool> claim(const std::string& r, const std::string& n, std::chrono::milliseconds t) override {
+        if (out) return fail("connection refused");
+        return d_.claim(r, n, t);
+    }
+    Result<void> release(const std::string& r, const std::string& n) override {
+        if (out) return fail("connection refused");
+        return d_.release(r, n);
+    }
+    Result<std::optional<std::string>> holder(const std::string& r) override {
+        if (out) return fail("connection refused");
+        return d_.holder(r);
+    }
+
+private:
+    RoomDirectory& d_;
+};
+
+// A node cut off from the directory keeps listing the others' rooms as last read; joining one of
+// them still takes the player there, while new rooms wait for the directory.
+TEST(NodeWithoutTheDirectory, StillSendsAPlayerToAListedRoomOfAnotherNode) {
+    Clock clock;
+    MemoryRoomDirectory shared(clock.fn());
+    CutOffDirectory fromB(shared);
+    Node a{shared, "a"}, b{fromB, "b"};
+    ConnectionId rex = a.player("Rex");
+    ConnectionId ann = b.player("Ann"), bo = b.player("Bo");
+    a.cluster.tick(0);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 0);
+    for (std::int64_t t : {1000, 2000}) {
+        clock.now = t;
+        a.cluster.tick(t);
+        b.cluster.tick(t);
+    }
+    fromB.out = true;
+    clock.now = 3000;
+    b.cluster.tick(3000);
+    ASSERT_FALSE(b.cluster.directoryHealthy());
+    b.core.flush(3'000'000);
+    EXPECT_THAT(b.out.listed(ann), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+
+    b.core.receive(ann, wire::JoinRoom{"Fun DINO", "Ann", {}}, 3'000'000);
+    ASSERT_NE(b.out.last<wire::Redirect>(ann), nullptr);
+    EXPECT_EQ(*b.out.last<wire::Redirect>(ann), (wire::Redirect{wire::Operation::Join, "a:40700"}));
+    b.core.receive(bo, wire::CreateRoom{"Sky DINO", {}, "Bo", {}}, 3'000'000);
+    ASSERT_NE(b.out.last<wire::OperationFailed>(bo), nullptr);
+    EXPECT_EQ(b.out.last<wire::OperationFailed>(bo)->reason, "The room service cannot place rooms right now");
+}
+
+// What a lobby member of one node receives as rooms appear, change and go on another: the whole
+// list once, then one RoomListChanges for each renewal that saw changes, holding only those.
+TEST_F(TwoNodes, ALobbyHearsOfAnotherNodesRoomsAsChangesNotWholeLists) {
+    ConnectionId rex = a.player("Rex"), pip = a.player("Pip"), kim = a.player("Kim");
+    ConnectionId ann = b.player("Ann");
+    for (const char* name : {"Bo", "Cy", "Dee", "Eve"}) b.player(name);  // b is the busier node
+    tick(0);
+    tick(1000);
+    ASSERT_EQ(b.out.count<wire::RoomList>(ann), 1);
+    EXPECT_EQ(b.out.count<wire::RoomListChanges>(ann), 0);
+
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 1'000'000);
+    ASSERT_NE(a.out.last<wire::RoomJoined>(rex), nullptr);
+    tick(2000);
+    ASSERT_EQ(b.out.count<wire::RoomListChanges>(ann), 1) << "a room appeared";
+    EXPECT_EQ(*b.out.last<wire::RoomListChanges>(ann), (wire::RoomListChanges{{}, {{"Fun DINO", 1, 12, true, true}}}));
+
+    // Two changes within one renewal travel together.
+    a.core.receive(pip, wire::JoinRoom{"Fun DINO", "Pip", {}}, 2'000'000);
+    a.core.receive(kim, wire::CreateRoom{"Sky DINO", {}, "Kim", {}}, 2'000'000);
+    ASSERT_NE(a.out.last<wire::RoomJoined>(kim), nullptr);
+    tick(3000);
+    ASSERT_EQ(b.out.count<wire::RoomListChanges>(ann), 2);
+    EXPECT_EQ(*b.out.last<wire::RoomListChanges>(ann),
+              (wire::RoomListChanges{{}, {{"Fun DINO", 2, 12, true, true}, {"Sky DINO", 1, 12, true, true}}}));
+
+    tick(4000);
+    EXPECT_EQ(b.out.count<wire::RoomListChanges>(ann), 2) << "nothing changed, nothing sent";
+
+    a.core.receive(rex, wire::LeaveRoom{}, 4'000'000);
+    a.core.receive(pip, wire::LeaveRoom{}, 4'000'000);
+    tick(5000);
+    ASSERT_EQ(b.out.count<wire::RoomListChanges>(ann), 3) << "a room went";
+    EXPECT_EQ(*b.out.last<wire::RoomListChanges>(ann), (wire::RoomListChanges{{"Fun DINO"}, {}}));
+
+    EXPECT_THAT(b.out.listed(ann), ElementsAre(RoomInfo{"Sky DINO", 1, 12, true, true}));
+    EXPECT_EQ(b.out.count<wire::RoomList>(ann), 1) << "the whole list went only on joining the lobby";
+}
+
+// Should the directory lose a claim (Redis restarted empty), two nodes may hold rooms of one name
+// for a moment: the lobby lists the one a join on its own node reaches, and the other again once
+// that one closes.
+TEST_F(TwoNodes, ARoomOfTheSameNameHereHidesTheOtherNodesOneInTheLobby) {
+    ConnectionId rex = a.player("Rex"), pip = a.player("Pip");
+    ConnectionId ann = b.player("Ann"), bo = b.player("Bo");
+    tick(0);
+    tick(1000);
+    a.core.receive(rex, wire::CreateRoom{"Fun DINO", {}, "Rex", {}}, 1'000'000);
+    a.core.receive(pip, wire::JoinRoom{"Fun DINO", "Pip", {}}, 1'000'000);
+    tick(2000);
+    ASSERT_THAT(b.out.listed(bo), ElementsAre(RoomInfo{"Fun DINO", 2, 12, true, true}));
+
+    ASSERT_TRUE(directory.release("Fun DINO", "a").ok());  // the claim is lost
+    b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 2'000'000);
+    ASSERT_NE(b.out.last<wire::RoomJoined>(ann), nullptr);
+    tick(3000);
+    EXPECT_THAT(b.out.listed(bo), ElementsAre(RoomInfo{"Fun DINO", 1, 12, true, true}));
+
+    b.core.receive(ann, wire::LeaveRoom{}, 3'000'000);
+    tick(4000);
+    EXPECT_THAT(b.out.listed(bo), ElementsAre(RoomInfo{"Fun DINO", 2, 12, true, true}));
 }
 
 }  // namespace
@@ -290,6 +468,57 @@ TEST_F(ClientRedirect, RedirectsEndInAFailureOrALostConnection) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_THAT(heard[0], ::testing::StartsWith("disconnected:")) << "the game's reconnection takes over";
     EXPECT_EQ(c.state(), ClientState::Disconnected);
+}
+
+}  // namespace
+}  // namespace fw::platform
+
+namespace fw::platform {
+namespace {
+
+// The client's side of a reconnection: the proof of its last session goes with its next Hello.
+class RecordingLink final : public RoomClientCore {
+public:
+    using RoomClientCore::linkLost;
+    using RoomClientCore::linkOpened;
+    using RoomClientCore::received;
+    std::vector<wire::ClientMessage> sent;
+
+protected:
+    bool openLink(std::string&) override { return true; }
+    void sendToServer(const wire::ClientMessage& m) override { sent.push_back(m); }
+    void closeLink() override {}
+    std::int64_t linkMicros() const override { return 0; }
+};
+
+TEST(ClientSessionProof, AClientBackAfterALostConnectionShowsTheProofOfItsLastSession) {
+    RecordingLink c;
+    auto helloProof = [&] {
+        for (auto it = c.sent.rbegin(); it != c.sent.rend(); ++it)
+            if (auto* h = std::get_if<wire::Hello>(&*it)) return h->sessionProof;
+        ADD_FAILURE() << "no Hello sent";
+        return std::vector<std::uint8_t>{};
+    };
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_THAT(helloProof(), IsEmpty()) << "a first connection has nothing to show";
+    std::vector<std::uint8_t> first(32, 0x11), second(32, 0x22);
+    c.received(wire::Welcome{first});
+    c.dispatch();
+
+    c.linkLost("Connection lost");
+    c.dispatch();
+    ASSERT_EQ(c.state(), ClientState::Disconnected);
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_EQ(helloProof(), first);
+
+    c.received(wire::Welcome{second});  // the new session's own proof replaces the old one
+    c.dispatch();
+    c.disconnect();
+    c.connect("v1.0", "000000000001Rex");
+    c.linkOpened();
+    EXPECT_EQ(helloProof(), second);
 }
 
 }  // namespace

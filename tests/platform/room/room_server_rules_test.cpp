@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "platform/engine/control_text.h"
 #include "platform/room/room_codec.h"
 #include "platform/room/room_limits.h"
 #include "platform/room/room_server_core.h"
@@ -46,14 +47,15 @@ struct Server {
     explicit Server(RoomServerConfig config = gameLike()) : core(std::move(config), out) {
         log = core.logged().connect([this](LogLevel, const std::string& t) { lines.push_back(t); });
     }
-    ConnectionId hello(const std::string& name, const std::string& address = "10.0.0.1") {
+    ConnectionId hello(const std::string& name, const std::string& address = "10.0.0.1",
+                       std::vector<std::uint8_t> proof = {}) {
         ConnectionId c = *core.open(address, now);
-        core.receive(c, wire::Hello{"v1.0", name, true}, now);
+        core.receive(c, wire::Hello{"v1.0", name, true, std::move(proof)}, now);
         return c;
     }
     ConnectionId enter(const std::string& name, const std::string& room = "Fun DINO", const std::string& address = "10.0.0.1",
-                       PlayerProperties props = {}) {
-        ConnectionId c = hello(name, address);
+                       PlayerProperties props = {}, std::vector<std::uint8_t> proof = {}) {
+        ConnectionId c = hello(name, address, std::move(proof));
         if (core.playersIn(room)) core.receive(c, wire::JoinRoom{room, name, props}, now);
         else core.receive(c, wire::CreateRoom{room, {}, name, props}, now);
         return c;
@@ -112,7 +114,7 @@ TEST(RoomServerRules, ANameInTheRoomOrWithControlCharactersIsRefused) {
     EXPECT_EQ(s.core.playersIn("Fun DINO"), 1) << "join random passes over the room holding the name";
 
     ConnectionId forger = *s.core.open("10.0.0.2", 0);
-    s.core.receive(forger, wire::Hello{"v1.0", "000000000003Bo\n2026-01-01 [info] server stopping", true}, 0);
+    s.core.receive(forger, wire::Hello{"v1.0", "000000000003Bo\n2026-01-01 [info] server stopping", true, {}}, 0);
     ASSERT_EQ(s.out.to<wire::Refused>(forger).size(), 1u);
     EXPECT_TRUE(s.out.closed.contains(forger));
     for (auto& line : s.lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
@@ -137,6 +139,52 @@ TEST(RoomServerRules, AVanishedPlayerIsDroppedBeforeANewcomerIsLetIn) {
     ASSERT_EQ(switched.size(), 1u);
     EXPECT_EQ(switched[0].actor, 2);
     EXPECT_EQ(s.out.to<wire::RoomJoined>(back).at(0).master, 2);
+}
+
+TEST(RoomServerRules, APlayerBackWithItsSessionProofTakesItsPlaceAtOnceAndNoOneElseCan) {
+    Server s;
+    ConnectionId a = s.enter("000000000001Rex");  // its connection is about to go silent
+    ConnectionId b = s.enter("000000000002Ann");
+    s.core.receive(a, wire::Instantiate{{1001, 0, "TrexPrefab", {}, {}}}, 0);
+    std::vector<std::uint8_t> proof = s.out.to<wire::Welcome>(a).at(0).sessionProof;
+    ASSERT_EQ(proof.size(), room_limits::kSessionProofBytes);
+    EXPECT_NE(proof, s.out.to<wire::Welcome>(b).at(0).sessionProof);
+
+    auto nearly = proof;
+    nearly.back() ^= 1;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> proof;
+    };
+    std::vector<Case> wrong{
+        {"no proof", {}},
+        {"one bit off", nearly},
+        {"the first half", {proof.begin(), proof.begin() + 16}},
+    };
+    for (auto& c : wrong) {
+        SCOPED_TRACE(c.what);
+        ConnectionId impostor = s.enter("000000000001Rex", "Fun DINO", "10.0.0.7", {}, c.proof);
+        EXPECT_EQ(s.out.to<wire::OperationFailed>(impostor).at(0).reason, "A player with that name is already in the room");
+        EXPECT_FALSE(s.out.closed.contains(a));
+    }
+
+    ConnectionId back = s.enter("000000000001Rex", "Fun DINO", "10.0.0.9", {}, proof);
+    EXPECT_TRUE(s.out.closed.contains(a));
+    EXPECT_EQ(s.out.to<wire::Closed>(a).at(0).reason, "The player connected again: this connection was closed");
+    EXPECT_EQ(s.out.to<wire::Destroyed>(b).at(0).view, 1001) << "the old avatar goes before the player comes back";
+    EXPECT_EQ(s.out.to<wire::PlayerLeft>(b).at(0).actor, 1);
+    ASSERT_EQ(s.out.to<wire::RoomJoined>(back).size(), 1u);
+    EXPECT_EQ(s.core.playersIn("Fun DINO"), 2);
+    EXPECT_NE(s.out.to<wire::Welcome>(back).at(0).sessionProof, proof) << "every session gets a proof of its own";
+
+    ConnectionId replay = s.hello("000000000001Rex", "10.0.0.7", proof);
+    EXPECT_FALSE(s.out.closed.contains(back)) << "a proof ends one session, once";
+    std::string raw(proof.begin(), proof.end());
+    for (auto& line : s.lines) {
+        EXPECT_EQ(line.find(raw), std::string::npos);
+        EXPECT_EQ(line.find(escapeControlCharacters(raw)), std::string::npos);
+    }
+    (void)replay;
 }
 
 TEST(RoomServerRules, ConnectionsWithoutHelloOrIdleOutsideARoomAreClosed) {

@@ -648,7 +648,7 @@ protected:
     }
     ConnectionId enter(const std::string& name) {
         ConnectionId c = *core.open();
-        core.receive(c, wire::Hello{"v1.0", name, true}, 0);
+        core.receive(c, wire::Hello{"v1.0", name, true, {}}, 0);
         if (core.playersIn("Fun DINO"))
             core.receive(c, wire::JoinRoom{"Fun DINO", name, {}}, 0);
         else
@@ -691,7 +691,7 @@ TEST(RoomLobby, FillingRoomsCostsRoomListDatagramsInProportionToTheRooms) {
         std::vector<ConnectionId> watchers;
         for (int i = 0; i < kWatchers; ++i) {
             watchers.push_back(*core.open());
-            core.receive(watchers.back(), wire::Hello{"v1.0", "watcher" + std::to_string(i), true}, now);
+            core.receive(watchers.back(), wire::Hello{"v1.0", "watcher" + std::to_string(i), true, {}}, now);
         }
         core.flush(now);
         out.sent.clear();
@@ -702,7 +702,7 @@ TEST(RoomLobby, FillingRoomsCostsRoomListDatagramsInProportionToTheRooms) {
             }
             ConnectionId c = *core.open();
             std::string name = "player" + std::to_string(p);
-            core.receive(c, wire::Hello{"v1.0", name, true}, now);
+            core.receive(c, wire::Hello{"v1.0", name, true, {}}, now);
             core.flush(now);  // the newcomer is in the lobby and hears the list
             std::string room = "Room " + std::to_string(p / 12);
             if (p % 12 == 0)
