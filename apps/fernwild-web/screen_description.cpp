@@ -479,6 +479,8 @@ void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terra
     const platform::Vec3 origin = t.origin();
     ground_ = {{"columns", cols}, {"rows", rows}, {"cell", t.cellSize() * static_cast<float>(step)},
                {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
+    // A page that keeps a picture of the ground knows by this that it is another one.
+    ground_["version"] = groundVersion_;
 }
 
 Json PageCopy::update(Json next, ScreenDescriber& describer) {

@@ -45,9 +45,9 @@ public:
     const Json& things() const { return things_; }
     // The ids of the things added, changed or gone since the last take.
     std::set<int> takeThingChanges() { return std::exchange(thingChanges_, {}); }
-    // The ground under the world last described (`columns`, `rows`, `cell`, the corner `x`, `z`, and
-    // the `heights` and `areas` of each point), or null when it had none. `groundVersion` is new
-    // with every new terrain, and 0 when there is none.
+    // The ground under the world last described (`columns`, `rows`, `cell`, the corner `x`, `z`, the
+    // `heights` and `areas` of each point, and its `version`), or null when it had none.
+    // `groundVersion` is new with every new terrain, and 0 when there is none.
     const Json* ground() const { return groundVersion_ ? &ground_ : nullptr; }
     std::uint64_t groundVersion() const { return groundVersion_; }
     // The widget that had this id in the last description, while it lives.
