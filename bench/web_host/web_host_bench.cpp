@@ -8,8 +8,9 @@
 //   fernwild-web-bench [--devices N] [--players P] [--seconds S] [--warmup S] [--smoke]
 //
 // N hosted devices (default 12), P players in the room (default 12, at least N), S seconds of each
-// stretch (default 10) after S of warm-up (default 3). --smoke plays two hosted devices for a second
-// and fails only when they do not reach the world together or their page is sent nothing.
+// stretch (default 10) after S of warm-up (default 3), once page 1 shows every other player. --smoke
+// plays two hosted devices for a second and fails only when they do not meet in the world, page 1's
+// animal does not walk, or its page is sent nothing.
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -407,6 +408,16 @@ int main(int argc, char** argv) {
             }
             if (!ok) std::fprintf(stderr, "fernwild-web-bench: the other players did not join\n");
         }
+        // Everyone's animal has reached page 1's world before anything is measured.
+        for (const double until = clock.elapsed() + kJoinSeconds; ok && players.front()->othersSeen() < options.players - 1;) {
+            if (clock.elapsed() > until) {
+                std::fprintf(stderr, "fernwild-web-bench: page 1 sees %d of the %d other players\n", players.front()->othersSeen(),
+                             options.players - 1);
+                ok = false;
+            }
+            const double dt = clock.dt();
+            for (auto& q : players) q->frame(clock.elapsed(), dt, false);
+        }
         if (ok) {
             const int orders = guests > 0 ? go[1] : -1;
             play(players, clock, options.warmup, true);
@@ -416,8 +427,8 @@ int main(int argc, char** argv) {
             const Stretch standing = play(players, clock, options.seconds, false);
             report("walking", walking, options.devices);
             report("standing", standing, options.devices);
-            if (options.smoke && (walking.bytes == 0 || walking.othersSeen != options.players - 1)) {
-                std::fprintf(stderr, "fernwild-web-bench: the page was sent nothing, or the players did not meet\n");
+            if (options.smoke && (walking.bytes == 0 || walking.walked <= 0)) {
+                std::fprintf(stderr, "fernwild-web-bench: the page was sent nothing, or page 1's animal did not walk\n");
                 status = 1;
             }
         } else {
