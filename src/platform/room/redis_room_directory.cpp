@@ -13,11 +13,14 @@ constexpr std::string_view kNodeKey = "fernwild:node:";
 constexpr std::string_view kNodesKey = "fernwild:nodes";
 constexpr std::string_view kRoomKey = "fernwild:room:";
 
-// Takes the name for the node, or renews it when the node holds it already.
+// Renews the name when the node holds it already, takes it when it is free or held by a node whose
+// entry has run out (ARGV[3] is the prefix of node keys): a node that died just after it made a room
+// leaves a claim that would outlive its entry by up to a renewal.
 constexpr std::string_view kClaimScript =
     "local v = redis.call('GET', KEYS[1]) "
-    "if v == false then redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end "
     "if v == ARGV[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) return 1 end "
+    "if v == false or redis.call('EXISTS', ARGV[3] .. v) == 0 then "
+    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end "
     "return 0";
 constexpr std::string_view kReleaseScript =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
@@ -163,7 +166,7 @@ Result<std::vector<DirectoryRoom>> RedisRoomDirectory::rooms() {
 
 Result<bool> RedisRoomDirectory::claim(const std::string& room, const std::string& node,
                                        std::chrono::milliseconds ttl) {
-    auto r = run({"EVAL", kClaimScript, "1", key(kRoomKey, room), node, std::to_string(ttl.count())});
+    auto r = run({"EVAL", kClaimScript, "1", key(kRoomKey, room), node, std::to_string(ttl.count()), kNodeKey});
     if (!r) return fail(r.error());
     return r->r->type == REDIS_REPLY_INTEGER && r->r->integer == 1;
 }
@@ -175,9 +178,9 @@ Result<std::vector<bool>> RedisRoomDirectory::claimAll(const std::vector<std::st
     std::string px = std::to_string(ttl.count());
     for (auto& room : rooms) {
         std::string k = key(kRoomKey, room);
-        const char* argv[] = {"EVAL", kClaimScript.data(), "1", k.data(), node.data(), px.data()};
-        const std::size_t lengths[] = {4, kClaimScript.size(), 1, k.size(), node.size(), px.size()};
-        redisAppendCommandArgv(context_, 6, argv, lengths);
+        const char* argv[] = {"EVAL", kClaimScript.data(), "1", k.data(), node.data(), px.data(), kNodeKey.data()};
+        const std::size_t lengths[] = {4, kClaimScript.size(), 1, k.size(), node.size(), px.size(), kNodeKey.size()};
+        redisAppendCommandArgv(context_, 7, argv, lengths);
     }
     std::vector<bool> out;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
@@ -204,7 +207,12 @@ Result<std::optional<std::string>> RedisRoomDirectory::holder(const std::string&
     auto r = run({"GET", key(kRoomKey, room)});
     if (!r) return fail(r.error());
     if (r->r->type != REDIS_REPLY_STRING) return std::optional<std::string>{};
-    return std::optional<std::string>{std::string(r->r->str, r->r->len)};
+    std::string node(r->r->str, r->r->len);
+    // A claim outliving its node's entry holds nothing: the next claim takes it.
+    auto alive = run({"EXISTS", key(kNodeKey, node)});
+    if (!alive) return fail(alive.error());
+    if (alive->r->type != REDIS_REPLY_INTEGER || alive->r->integer == 0) return std::optional<std::string>{};
+    return std::optional<std::string>{std::move(node)};
 }
 
 }  // namespace fw::platform

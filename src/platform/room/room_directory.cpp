@@ -42,7 +42,8 @@ Result<bool> MemoryRoomDirectory::claim(const std::string& room, const std::stri
                                         std::chrono::milliseconds ttl) {
     expire();
     auto it = claims_.find(room);
-    if (it != claims_.end() && it->second.node != node) return false;
+    // A claim outliving its node's entry (the node died just after it made a room) holds nothing.
+    if (it != claims_.end() && it->second.node != node && nodes_.contains(it->second.node)) return false;
     claims_[room] = Claim{node, clock_() + ttl.count()};
     return true;
 }
@@ -56,7 +57,7 @@ Result<void> MemoryRoomDirectory::release(const std::string& room, const std::st
 Result<std::optional<std::string>> MemoryRoomDirectory::holder(const std::string& room) {
     expire();
     auto it = claims_.find(room);
-    if (it == claims_.end()) return std::optional<std::string>{};
+    if (it == claims_.end() || !nodes_.contains(it->second.node)) return std::optional<std::string>{};
     return std::optional<std::string>{it->second.node};
 }
 

@@ -52,7 +52,8 @@ public:
     virtual Result<std::vector<DirectoryRoom>> rooms() = 0;
 
     // Claims a room name for `node` for `ttl`, atomically: true when the name was free (or already
-    // this node's, which renews it), false when another node holds it.
+    // this node's, which renews it), false when another node holds it. A claim counts only while its
+    // node's entry lives: a node publishes before it claims.
     virtual Result<bool> claim(const std::string& room, const std::string& node, std::chrono::milliseconds ttl) = 0;
     // claim() for each name, in order: what a node does every renewal for all its rooms.
     virtual Result<std::vector<bool>> claimAll(const std::vector<std::string>& rooms, const std::string& node,
@@ -67,7 +68,7 @@ public:
     }
     // Gives a claim back; a claim held by another node is left alone.
     virtual Result<void> release(const std::string& room, const std::string& node) = 0;
-    // The node holding a room name, if anyone does.
+    // The node holding a room name, if a live node does.
     virtual Result<std::optional<std::string>> holder(const std::string& room) = 0;
 };
 

@@ -201,6 +201,26 @@ TEST_F(Cluster, NodesPublishAgainAfterRedisRestarts) {
     EXPECT_TRUE(b.cluster->directoryHealthy());
 }
 
+// A node that died just after making a room leaves a claim younger than its entry: once the entry
+// has run out, the name is free.
+TEST_F(Cluster, ARoomNameHeldByANodeThatDroppedOutIsFree) {
+    auto directory = redis.connect();
+    ASSERT_TRUE(directory->publish({"a", "127.0.0.1:1", 0}, {}, 60s).ok());
+    ASSERT_TRUE(directory->publish({"b", "127.0.0.1:2", 0}, {}, 300ms).ok());
+    ASSERT_TRUE(*directory->claim("Fun DINO", "b", 60s));
+    EXPECT_FALSE(*directory->claim("Fun DINO", "a", 60s)) << "b lives: the name is b's";
+    ASSERT_TRUE(until(
+        [&] {
+            auto n = directory->nodes();
+            return n.ok() && n->size() == 1;
+        },
+        [] { std::this_thread::sleep_for(10ms); }));
+    EXPECT_EQ(*directory->holder("Fun DINO"), std::nullopt);
+    EXPECT_TRUE(*directory->claim("Fun DINO", "a", 60s));
+    EXPECT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("a"));
+    EXPECT_EQ(*directory->claimAll({"Fun DINO"}, "b", 60s), std::vector<bool>{false}) << "a lives: the name is a's";
+}
+
 // fernwild-roomd processes with --directory.
 class ClusterProcesses : public Cluster {
 protected:
@@ -256,7 +276,8 @@ TEST_F(ClusterProcesses, AKilledNodeDropsOutAndItsPlayersComeBackOnALiveNode) {
     rex.client.connect("v1.0", "000000000001Rex");
     ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InLobby; }));
     rex.client.createRoom("Fun DINO", {});
-    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom; }));
+    ASSERT_TRUE(pumpUntil([&] { return rex.client.state() == ClientState::InRoom || rex.rec.saw("createFailed"); }));
+    ASSERT_EQ(rex.client.state(), ClientState::InRoom) << ::testing::PrintToString(rex.rec.events);
     EXPECT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("a"));
 }
 

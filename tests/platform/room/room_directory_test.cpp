@@ -50,13 +50,19 @@ TEST(MemoryRoomDirectory, EntriesLiveUntilTheirTimeToLiveUnlessRenewed) {
 TEST(MemoryRoomDirectory, ARoomNameIsHeldByOneNodeAtATime) {
     Clock clock;
     MemoryRoomDirectory d(clock.fn());
+    auto renew = [&](std::initializer_list<const char*> ids) {
+        for (const char* id : ids) ASSERT_TRUE(d.publish({id, std::string(id) + ":1", 0}, {}, kTtl).ok());
+    };
+    renew({"a", "b"});
     EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl));
     EXPECT_FALSE(*d.claim("Fun DINO", "b", kTtl));
     EXPECT_EQ(*d.holder("Fun DINO"), std::optional<std::string>("a"));
 
     clock.now = 3000;
+    renew({"a", "b"});
     EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl)) << "the holder renews";
     clock.now = 6000;
+    renew({"a", "b"});
     EXPECT_FALSE(*d.claim("Fun DINO", "b", kTtl)) << "renewed, so still a's";
 
     ASSERT_TRUE(d.release("Fun DINO", "b").ok());
@@ -64,8 +70,23 @@ TEST(MemoryRoomDirectory, ARoomNameIsHeldByOneNodeAtATime) {
     ASSERT_TRUE(d.release("Fun DINO", "a").ok());
     EXPECT_TRUE(*d.claim("Fun DINO", "b", kTtl));
 
+    clock.now = 9000;
+    renew({"b"});
+    EXPECT_EQ(*d.holder("Fun DINO"), std::optional<std::string>("b"));
     clock.now = 6000 + kTtl.count();
+    renew({"a"});
     EXPECT_EQ(*d.holder("Fun DINO"), std::nullopt) << "a claim not renewed runs out";
+
+    // A node dies just after making a room: its claim, younger than its entry, holds nothing once
+    // the entry has run out.
+    clock.now = 20'000;
+    renew({"a", "b"});
+    clock.now = 20'900;
+    EXPECT_TRUE(*d.claim("Sky DINO", "b", kTtl));
+    clock.now = 20'000 + kTtl.count();  // b's entry is gone, its claim would live 900 ms more
+    renew({"a"});
+    EXPECT_EQ(*d.holder("Sky DINO"), std::nullopt);
+    EXPECT_TRUE(*d.claim("Sky DINO", "a", kTtl));
 }
 
 TEST(LeastLoaded, PicksTheEmptiestNodeAndKeepsTiesOnTheAskingNode) {
