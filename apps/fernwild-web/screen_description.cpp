@@ -47,12 +47,6 @@ bool insideTree(const Object& o, const Object& root) {
     return false;
 }
 
-bool insideAvatar(const Object& o) {
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (p->compareTag(client::kAvatarTag)) return true;
-    return false;
-}
-
 // Heading in degrees clockwise from north (+z), as a compass reads.
 double headingOf(const Object& o) {
     const platform::Vec3 f = o.forward();
@@ -323,8 +317,17 @@ int tenths(double v) { return static_cast<int>(std::lround(v * 10)); }
 
 void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local) {
     ++frame_;
-    for (Object* o : scene.objects()) {
-        if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
+    // Down the scene's trees: an inactive object's tree is not looked into, nor an avatar's, whose
+    // parts the page draws as the animal.
+    std::vector<Object*>& pending = pending_;
+    const std::vector<Object*> roots = scene.roots();
+    pending.assign(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        Object* o = pending.back();
+        pending.pop_back();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (!o->compareTag(client::kAvatarTag))
+            for (std::size_t i = o->childCount(); i-- > 0;) pending.push_back(o->child(i));
         auto [entry, fresh] = thingsByObject_.try_emplace(o);
         Thing& thing = entry->second;
         if (!fresh && thing.object.get() != o) {

@@ -127,6 +127,7 @@ private:
     Json ground_;
     std::uint64_t groundVersion_ = 0, lastGroundVersion_ = 0;
     std::unordered_map<const platform::Object*, Thing> thingsByObject_;
+    std::vector<platform::Object*> pending_;  // the objects still to look at, kept for its room
     Json things_ = Json::object();
     std::set<int> thingChanges_;
     unsigned frame_ = 0;
