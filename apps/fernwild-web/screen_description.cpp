@@ -365,7 +365,7 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         if (parts.notAThing) continue;
 
         // What the page is told of it, compared with what it was told last.
-        Look now;
+        Place now;
         std::string_view breedFrom, name, tag;
         if (o->compareTag(client::kAvatarTag)) {
             now.kind = o == local ? "me" : "player";
@@ -411,22 +411,20 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         now.x = tenths(p.x);
         now.z = tenths(p.z);
         thing.shown = frame_;
-        Look& then = thing.look;
-        if (thing.listed && then.kind == now.kind && then.x == now.x && then.z == now.z && then.heading == now.heading &&
-            then.width == now.width && then.depth == now.depth && then.radius == now.radius && then.breedFrom == breedFrom &&
-            then.name == name && then.tag == tag)
-            continue;
-        now.breedFrom = breedFrom;
-        now.name = name;
-        now.tag = tag;
-        then = std::move(now);
+        Look& look = thing.look;
+        if (thing.listed && look.place == now && look.breedFrom == breedFrom && look.name == name && look.tag == tag) continue;
+        look.place = now;
+        look.breedFrom = breedFrom;
+        look.name = name;
+        look.tag = tag;
+        const Place& then = now;
         thing.listed = true;
         thingChanges_.insert(id);
 
         Json e = {{"x", then.x / 10.0}, {"z", then.z / 10.0}, {"k", then.kind}};
         const std::string_view kind = then.kind;
         if (kind == "me" || kind == "player" || kind == "animal") {
-            e["breed"] = breedOf(then.breedFrom);
+            e["breed"] = breedOf(look.breedFrom);
             e["h"] = then.heading;
         }
         if (then.width >= 0) e["w"] = then.width / 10.0;
@@ -434,8 +432,8 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         if (then.radius >= 0) e["radius"] = then.radius / 10.0;
         // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
         if (kind != "me" && kind != "player") {
-            e["name"] = then.name;
-            if (!then.tag.empty()) e["tag"] = then.tag;
+            e["name"] = look.name;
+            if (!look.tag.empty()) e["tag"] = look.tag;
         }
         things_[std::to_string(id)] = std::move(e);
     }

@@ -106,10 +106,14 @@ private:
         std::vector<Shape> shapes;  // of each collider
         bool walks = false;  // it has a navigation agent
     };
-    // What a page is told of a thing.
-    struct Look {
+    // What a page is told of a thing: where it is and what it is, and what it is called.
+    struct Place {
         const char* kind = nullptr;
         int x = 0, z = 0, heading = 0, width = -1, depth = -1, radius = -1;  // tenths; degrees
+        bool operator==(const Place&) const = default;
+    };
+    struct Look {
+        Place place;
         std::string breedFrom, name, tag;
     };
     struct Thing {
