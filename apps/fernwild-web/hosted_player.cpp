@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "fernwild-web/photo.h"
 #include "fernwild/screen_reading.h"
 
 namespace fw::web {
 
-HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {}
+HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {
+    // A photo is the island as the page shows it, saved to the gallery; the page hears of it through
+    // the screen's photo count and offers the child its own copy.
+    local_->device().screenshots().setFrameSource([this] {
+        ++photos_;
+        return drawPhoto(describer_.describeWhole(local_->device()));
+    });
+}
 
 bool HostedPlayer::quit() const { return local_->device().application().quitRequested(); }
 
@@ -101,7 +109,9 @@ void HostedPlayer::frame(double seconds) {
 Json HostedPlayer::patch() {
     // The screen is described only for a page that takes it: a page still busy with the last
     // update, or none at all, costs nothing.
-    return page_.update(describer_.describe(local_->device()), describer_);
+    Json screen = describer_.describe(local_->device());
+    if (photos_ > 0) screen["photo"] = photos_;
+    return page_.update(std::move(screen), describer_);
 }
 
 std::optional<std::string> HostedPlayer::pageUpdate() {

@@ -16,6 +16,9 @@ namespace fw::web {
 class HostedPlayer {
 public:
     explicit HostedPlayer(std::unique_ptr<client::LocalDevice> local);
+    // The device's photos are drawn from this player's screen: it stays where it was made.
+    HostedPlayer(const HostedPlayer&) = delete;
+    HostedPlayer& operator=(const HostedPlayer&) = delete;
 
     platform::Device& device() { return local_->device(); }
 
@@ -45,6 +48,7 @@ private:
     bool touchesChanged_ = false;
     std::vector<std::string> keys_;  // pressed for the next frame
     bool keyboardTold_ = false;
+    int photos_ = 0;  // taken since the device started
 };
 
 }  // namespace fw::web

@@ -10,6 +10,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "world/breeds.h"
+#include "world/movement_modes.h"
 
 namespace fw::web {
 
@@ -64,6 +66,24 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 
 }  // namespace
 
+std::string_view poseOf(std::int32_t mode, bool still, bool flying) {
+    using game::MoveMode;
+    switch (static_cast<MoveMode>(mode)) {
+        case MoveMode::Slow: return still ? "stand" : "walk";
+        case MoveMode::Trot: return still ? "stand" : "trot";
+        case MoveMode::Fast: return still ? "stand" : flying ? "fly" : "run";
+        case MoveMode::Jump: return "jump";
+        case MoveMode::Eating: return "eat";
+        case MoveMode::Kicking: return "kick";
+        case MoveMode::Rearing: return "rear";
+        case MoveMode::Landing: return "land";
+        case MoveMode::Dying: return "die";
+        case MoveMode::Dead: return "dead";
+        case MoveMode::Roaring: return "roar";
+    }
+    return still ? "stand" : "walk";
+}
+
 std::string breedOf(std::string_view name) {
     for (std::string_view end : {"Prefab", "(Clone)"})
         if (auto at = name.find(end); at != std::string_view::npos) name = name.substr(0, at);
@@ -109,6 +129,15 @@ Json ScreenDescriber::describe(platform::Device& device) {
     if (auto goal = client::currentGoal(device); goal && !out["dialog"].get<bool>())
         out["goal"] = {{"x", tenth(goal->position.x)}, {"z", tenth(goal->position.z)}, {"count", goal->count}};
     return out;
+}
+
+Json ScreenDescriber::describeWhole(platform::Device& device) {
+    Json screen = describe(device);
+    if (auto world = screen.find("world"); world != screen.end()) {
+        (*world)["things"] = things_;
+        if (const Json* g = ground()) (*world)["ground"] = *g;
+    }
+    return screen;
 }
 
 Json ScreenDescriber::describeWidgets(platform::Device& device) {
@@ -371,6 +400,10 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
             now.kind = o == local ? "me" : "player";
             breedFrom = o->name();
             now.heading = static_cast<int>(headingOf(*o));
+            // What the animal is doing, on every player's copy alike: the mode travels with the
+            // avatar's state to the other players.
+            if (auto* movement = o->get<game::MovementModes>())
+                now.pose = poseOf(movement->mode, movement->isStill, game::isFlyingBreed(o->name()));
         } else {
             platform::Renderer* look = parts.look.get();
             const bool visible = look && look->enabled() && look->visible;
@@ -426,6 +459,7 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         if (kind == "me" || kind == "player" || kind == "animal") {
             e["breed"] = breedOf(look.breedFrom);
             e["h"] = then.heading;
+            if (!then.pose.empty()) e["pose"] = then.pose;
         }
         if (then.width >= 0) e["w"] = then.width / 10.0;
         if (then.depth >= 0) e["d"] = then.depth / 10.0;

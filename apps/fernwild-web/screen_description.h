@@ -40,6 +40,9 @@ public:
     // The whole screen now but for the ground and the world's things. Ids stay the same for as long
     // as their object lives.
     Json describe(platform::Device& device);
+    // The whole screen now, ground and things as well (what a page has once it has applied the
+    // updates): for a picture of the screen rather than for a page.
+    Json describeWhole(platform::Device& device);
     // The things of the world last described, by id: the animals, players, items and solid things
     // (what `world.things` holds on a page). Each entry is rebuilt only when what it shows changed.
     const Json& things() const { return things_; }
@@ -110,6 +113,7 @@ private:
     struct Place {
         const char* kind = nullptr;
         int x = 0, z = 0, heading = 0, width = -1, depth = -1, radius = -1;  // tenths; degrees
+        std::string_view pose;  // an animal's, one of poseOf's
         bool operator==(const Place&) const = default;
     };
     struct Look {
@@ -163,6 +167,11 @@ private:
 Json changesBetween(const Json& before, const Json& after);
 // Applies a patch made by changesBetween (what the page does).
 void applyChanges(Json& target, const Json& patch);
+
+// What an animal in a movement mode is seen doing: "stand", "walk", "trot", "run", "fly", "jump",
+// "eat", "kick", "rear", "land", "die", "dead" or "roar". A walking or running animal that has
+// stopped stands.
+std::string_view poseOf(std::int32_t mode, bool still, bool flying);
 
 // The breed of an avatar from its object name ("TrexPrefab(Clone)" is "Trex").
 std::string breedOf(std::string_view objectName);

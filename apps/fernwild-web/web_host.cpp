@@ -263,13 +263,24 @@ platform::Result<void> WebHost::Impl::loadPage() {
 void WebHost::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopped) return;
-        if (!ec) std::make_shared<HttpConnection>(*this, std::move(socket))->read();
+        if (!ec) {
+            // Frames are small and go one by one: without this, each waits for the page's
+            // acknowledgement of the last, and a touch takes tens of milliseconds longer to show.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpConnection>(*this, std::move(socket))->read();
+        }
         accept();
     });
 }
 
 void WebHost::Impl::scheduleFrame() {
-    timer.expires_after(std::chrono::microseconds(1'000'000 / kHostFramesPerSecond));
+    // Frames keep to their rate: the next is due one period after the last was due, not after the
+    // last one's work ended (which would make 30 frames a second nearer 20 under load). A host
+    // that has fallen behind starts again from now rather than running frames back to back.
+    const auto period = std::chrono::microseconds(1'000'000 / kHostFramesPerSecond);
+    const auto due = timer.expiry() + period;
+    timer.expires_at(due < std::chrono::steady_clock::now() ? std::chrono::steady_clock::now() + period / 4 : due);
     timer.async_wait([this](beast::error_code ec) {
         if (ec || stopped) return;
         frame();

@@ -37,10 +37,12 @@ export async function startHost(program, { dataHome, args = ['--offline'] } = {}
     };
     child.stdout.on('data', read);
     child.stderr.on('data', read);
+    child.on('error', (e) => { clearTimeout(timer); reject(e); });
     child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the host stopped (${code}): ${output}`)); });
   });
   return {
     address, home, child,
+    pictures: path.join(home, 'pictures'),
     async stop() {
       if (child.exitCode !== null) return;
       const ended = new Promise((resolve) => child.once('exit', resolve));
@@ -50,14 +52,46 @@ export async function startHost(program, { dataHome, args = ['--offline'] } = {}
   };
 }
 
-export async function launchBrowser() {
+// Starts a real fernwild-roomd on a free UDP port; resolves with its HOST:PORT.
+export async function startRoomServer(program) {
+  const child = spawn(program, ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the room server did not start: ${output}`)), WAIT_MS);
+    const read = (chunk) => {
+      output += chunk;
+      const found = output.match(/listening on ([0-9.]+:\d+)/);
+      if (found) { clearTimeout(timer); resolve(found[1]); }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('error', (e) => { clearTimeout(timer); reject(e); });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the room server stopped (${code}): ${output}`)); });
+  });
+  return {
+    address, child,
+    log: () => output,
+    async stop() {
+      if (child.exitCode !== null) return;
+      const ended = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await ended;
+    },
+  };
+}
+
+// A browser of its own (its own local storage, so its own token). `screen` sets the window, for a
+// phone: { width: 844, height: 390, mobile: true }.
+export async function launchBrowser(screen = { width: 1280, height: 720 }) {
   const executablePath = findChromium();
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwild-chromium-'));
   const context = await chromium.launchPersistentContext(userData, {
     executablePath,
     headless: true,
-    viewport: { width: 1280, height: 720 },
+    viewport: { width: screen.width, height: screen.height },
+    ...(screen.mobile ? { isMobile: true, deviceScaleFactor: 3 } : {}),
     hasTouch: true,
+    acceptDownloads: true,
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
@@ -108,10 +142,28 @@ export class Player {
     return { x: box.x + (x / 1280) * box.width, y: box.y + ((720 - y) / 720) * box.height };
   }
 
+  // A tap with the finger on a touch screen (`touch`), else a click of the mouse.
   async tapText(text) {
     const [x, y, w, h] = await this.shown(text);
     const p = await this.pagePoint(x + w / 2, y + h / 2);
-    await this.page.mouse.click(p.x, p.y);
+    if (this.touch) await this.page.touchscreen.tap(p.x, p.y);
+    else await this.page.mouse.click(p.x, p.y);
+  }
+
+  // A finger put down on a canvas point and slid by (dx, dy) canvas units, held there until
+  // `whileHeld` resolves: real touch events, through the browser's own input.
+  async touchDrag(from, dx, dy, whileHeld) {
+    const cdp = await this.page.context().newCDPSession(this.page);
+    const start = await this.pagePoint(from.x, from.y);
+    const end = await this.pagePoint(from.x + dx, from.y + dy);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: start.x, y: start.y, id: 1 }] });
+    for (let i = 1; i <= 8; ++i) {
+      const x = start.x + ((end.x - start.x) * i) / 8, y = start.y + ((end.y - start.y) * i) / 8;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] });
+    }
+    await whileHeld();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
   }
 
   async tapIfShown(text) {

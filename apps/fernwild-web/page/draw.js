@@ -4,6 +4,11 @@
 
 export const WIDTH = 1280, HEIGHT = 720;
 const POINTER_RING = 0.7;
+// No text is drawn smaller than this on the screen, in CSS pixels: on a phone held sideways the
+// game's canvas is about half its size, and its smaller captions would be too small to read.
+const MIN_TEXT_CSS_PX = 12;
+// The canvas never holds more pixels across than this, however sharp the screen.
+const MAX_CANVAS_PIXELS = 2560;
 
 // Sea, beach, jungle, snow, rock, lava: the island's areas by their number.
 const AREA_COLOURS = [[38, 112, 186], [236, 214, 150], [58, 150, 64], [240, 246, 250], [138, 134, 128], [196, 62, 30]];
@@ -64,7 +69,21 @@ export class Painter {
     this.g = canvas.getContext('2d');
     this.ground = new GroundImage();
     this.view = null;
+    this.scale = 1;     // canvas pixels per game unit
+    this.minText = 0;   // the smallest text, in game units
   }
+
+  // The canvas is shown `width` CSS pixels wide on a screen of `ratio` pixels per CSS pixel: it
+  // gets as many pixels as are shown, so text stays sharp; drawing stays in game units.
+  resize(width, height, ratio = 1) {
+    const across = Math.max(1, Math.min(MAX_CANVAS_PIXELS, Math.round(width * ratio)));
+    this.canvas.width = across;
+    this.canvas.height = Math.max(1, Math.round((across * HEIGHT) / WIDTH));
+    this.scale = across / WIDTH;
+    this.minText = (MIN_TEXT_CSS_PX * WIDTH) / Math.max(1, width);
+  }
+
+  textPx(px) { return Math.max(px, this.minText); }
 
   // World metres to canvas pixels, centred on the view.
   toCanvas(x, z) {
@@ -75,7 +94,7 @@ export class Painter {
 
   draw(screen, editing) {
     const g = this.g;
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.setTransform(this.scale, 0, 0, this.scale, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = '#0b2233';
     g.fillRect(0, 0, WIDTH, HEIGHT);
@@ -153,22 +172,75 @@ export class Painter {
     g.restore();
   }
 
-  // A dinosaur from above: a body, a tail, and a head the way it faces; each breed its own colour.
+  // A dinosaur from above: a body, a tail, four legs and a head the way it faces, each breed its own
+  // colour, in the pose of what it is doing; an action also shows its mark beside the animal, so
+  // that a child sees at a glance who is eating, kicking or roaring.
   drawAnimal(t, x, y, ppm) {
     const g = this.g;
     const size = Math.max(12, Math.min(40, ppm * 2));
+    const pose = t.pose || 'stand';
+    if (pose === 'dead') return this.drawGone(x, y, size);
     const hue = hashHue(t.breed);
+    const dying = pose === 'die';
+    const body = dying ? 'hsl(0,0%,62%)' : t.k === 'animal' ? `hsl(${hue},35%,45%)` : `hsl(${hue},65%,50%)`;
+    const outline = t.k === 'me' ? '#ffffff' : 'rgba(0,0,0,0.5)';
+    const lifted = pose === 'rear' || pose === 'fly' || pose === 'jump' || pose === 'land';
     g.save();
     g.translate(x, y);
+    if (lifted) {
+      // Off the ground: its shadow stays below.
+      g.fillStyle = 'rgba(0,0,0,0.28)';
+      g.beginPath(); g.ellipse(size * 0.25, size * 0.35, size * 0.5, size * 0.75, 0, 0, Math.PI * 2); g.fill();
+    }
     g.rotate(((t.h || 0) * Math.PI) / 180);
-    g.fillStyle = t.k === 'animal' ? `hsl(${hue},35%,45%)` : `hsl(${hue},65%,50%)`;
-    g.strokeStyle = t.k === 'me' ? '#ffffff' : 'rgba(0,0,0,0.5)';
+    if (dying) g.rotate(Math.PI / 2);  // fallen on its side
+    const shape = POSES[pose] || POSES.stand;
+    g.scale(shape.wide, shape.long);
+    g.fillStyle = body;
+    g.strokeStyle = outline;
     g.lineWidth = t.k === 'me' ? 3 : 1.5;
-    g.beginPath(); g.moveTo(-size * 0.2, size * 0.4); g.lineTo(0, size * 1.1); g.lineTo(size * 0.2, size * 0.4); g.fill();
+    if (shape.wings) {
+      g.beginPath();
+      g.moveTo(-size * 0.3, -size * 0.2); g.lineTo(-size * shape.wings, size * 0.1); g.lineTo(-size * 0.3, size * 0.3);
+      g.moveTo(size * 0.3, -size * 0.2); g.lineTo(size * shape.wings, size * 0.1); g.lineTo(size * 0.3, size * 0.3);
+      g.fill(); g.stroke();
+    }
+    // Legs: [side, forward] for front left, front right, hind left, hind right.
+    for (const [side, ahead] of shape.legs) {
+      g.beginPath(); g.ellipse(side * size * 0.42, -ahead * size, size * 0.12, size * 0.2, 0, 0, Math.PI * 2); g.fill(); g.stroke();
+    }
+    g.beginPath(); g.moveTo(-size * 0.2, size * 0.4); g.lineTo(0, size * shape.tail); g.lineTo(size * 0.2, size * 0.4); g.fill();
     g.beginPath(); g.ellipse(0, 0, size * 0.45, size * 0.6, 0, 0, Math.PI * 2); g.fill(); g.stroke();
-    g.beginPath(); g.arc(0, -size * 0.75, size * 0.3, 0, Math.PI * 2); g.fill(); g.stroke();
+    const head = size * shape.head, headY = -size * shape.neck;
+    g.beginPath(); g.arc(0, headY, head, 0, Math.PI * 2); g.fill(); g.stroke();
+    this.drawEyes(headY, head, dying);
+    if (shape.mark) shape.mark(g, size, headY - head);
+    g.restore();
+  }
+
+  drawEyes(headY, head, crossed) {
+    const g = this.g;
+    const ex = head * 0.4, ey = headY - head * 0.33, r = head * 0.2;
+    if (crossed) {
+      g.strokeStyle = '#111'; g.lineWidth = 2;
+      g.beginPath();
+      for (const side of [-1, 1]) {
+        g.moveTo(side * ex - r, ey - r); g.lineTo(side * ex + r, ey + r);
+        g.moveTo(side * ex + r, ey - r); g.lineTo(side * ex - r, ey + r);
+      }
+      g.stroke();
+      return;
+    }
     g.fillStyle = '#111';
-    g.beginPath(); g.arc(-size * 0.12, -size * 0.85, size * 0.06, 0, Math.PI * 2); g.arc(size * 0.12, -size * 0.85, size * 0.06, 0, Math.PI * 2); g.fill();
+    g.beginPath(); g.arc(-ex, ey, r, 0, Math.PI * 2); g.arc(ex, ey, r, 0, Math.PI * 2); g.fill();
+  }
+
+  // A dead animal's model is gone; a faint ring keeps its place until it comes back.
+  drawGone(x, y, size) {
+    const g = this.g;
+    g.save();
+    g.strokeStyle = 'rgba(255,255,255,0.45)'; g.lineWidth = 2; g.setLineDash([5, 5]);
+    g.beginPath(); g.arc(x, y, size * 0.6, 0, Math.PI * 2); g.stroke();
     g.restore();
   }
 
@@ -204,18 +276,19 @@ export class Painter {
     const g = this.g;
     const [x, y] = this.toCanvas(w.follow[0], w.follow[1]);
     if (!w.text) return;
-    g.font = 'bold 18px system-ui';
+    const px = this.textPx(18), tall = px + 6;
+    g.font = `bold ${px}px system-ui`;
     const width = g.measureText(w.text).width + 12;
     g.fillStyle = 'rgba(0,0,0,0.55)';
-    roundRect(g, x - width / 2, y - 52, width, 24, 8); g.fill();
+    roundRect(g, x - width / 2, y - 28 - tall, width, tall, 8); g.fill();
     g.fillStyle = '#fff'; g.textAlign = 'center'; g.textBaseline = 'middle';
-    g.fillText(w.text, x, y - 40);
+    g.fillText(w.text, x, y - 28 - tall / 2);
   }
 
   drawText(text, r, size = 24, colour = '#fff', align = 'center') {
     if (!text) return;
     const g = this.g;
-    const px = Math.max(8, Math.min(size || 24, 96));
+    const px = this.textPx(Math.max(8, Math.min(size || 24, 96)));
     g.font = `${px >= 32 ? 'bold ' : ''}${px}px system-ui, sans-serif`;
     g.fillStyle = colour;
     g.textBaseline = 'middle';
@@ -246,8 +319,17 @@ export class Painter {
     // An untinted picture is the game's own art: a panel of the island's colours, or an icon.
     const plain = !w.color || (w.color[0] === 255 && w.color[1] === 255 && w.color[2] === 255);
     g.fillStyle = plain ? (small ? 'rgba(255,255,255,0.25)' : 'rgba(18,58,70,0.92)') : rgba(w.color);
+    if (small && w.sprite && ICONS[w.sprite]) {
+      // An icon the page knows is drawn as what it shows, on no plate of its own.
+      const size = Math.min(r.width, r.height);
+      g.save();
+      g.translate(r.x + r.width / 2, r.y + r.height / 2);
+      ICONS[w.sprite](g, size / 2);
+      g.restore();
+      return;
+    }
     roundRect(g, r.x, r.y, r.width, r.height, small ? 8 : 18); g.fill();
-    if (small && w.sprite) this.drawText(w.sprite.slice(0, 2), r, Math.min(r.height * 0.6, 28), 'rgba(0,0,0,0.6)');
+    if (small && w.sprite) this.drawText(w.sprite, r, Math.min(r.height * 0.4, 22), 'rgba(0,0,0,0.6)');
   }
 
   drawSlider(w, r) {
@@ -275,7 +357,7 @@ export class Painter {
   drawList(w, r) {
     const g = this.g;
     const lines = w.lines || [];
-    const px = 18;
+    const px = this.textPx(18);
     g.font = `${px}px system-ui`; g.textAlign = 'left'; g.textBaseline = 'bottom';
     let y = r.y + r.height;
     for (let i = lines.length - 1; i >= 0 && y - px > r.y; --i) {
@@ -307,13 +389,108 @@ export class Painter {
     g.beginPath(); g.moveTo(18, 0); g.lineTo(-12, -12); g.lineTo(-6, 0); g.lineTo(-12, 12); g.closePath(); g.fill(); g.stroke();
     g.restore();
     const text = `${metres} m${goal.count ? ' ' + goal.count : ''}`;
-    g.font = 'bold 20px system-ui';
+    const px = this.textPx(20);
+    g.font = `bold ${px}px system-ui`;
     const width = g.measureText(text).width + 14;
     const tx = Math.max(4, Math.min(WIDTH - width - 4, ax + (ax > cx ? -width - 24 : 24)));
     g.fillStyle = 'rgba(0,0,0,0.6)';
-    roundRect(g, tx, ay - 15, width, 30, 10); g.fill();
+    roundRect(g, tx, ay - px * 0.75, width, px * 1.5, 10); g.fill();
     g.fillStyle = '#ffd54a'; g.textAlign = 'left'; g.textBaseline = 'middle';
     g.fillText(text, tx + 7, ay);
+  }
+}
+
+// The poses, in the animal's own frame (facing up the canvas, before it turns its way): how wide and
+// long the body is drawn, where the legs are, how far the tail and head reach, and the action's mark
+// drawn in front of the head (`front` is the top of the head).
+const STANDING_LEGS = [[-1, 0.3], [1, 0.3], [-1, -0.35], [1, -0.35]];
+const POSES = {
+  stand: { wide: 1, long: 1, legs: STANDING_LEGS, tail: 1.1, head: 0.3, neck: 0.75 },
+  // One front leg and the other hind leg forward: a step.
+  walk: { wide: 1, long: 1, legs: [[-1, 0.5], [1, 0.1], [-1, -0.15], [1, -0.55]], tail: 1.1, head: 0.3, neck: 0.75 },
+  trot: { wide: 1, long: 1.05, legs: [[-1, 0.55], [1, 0.05], [-1, -0.1], [1, -0.6]], tail: 1.15, head: 0.3, neck: 0.8 },
+  // Stretched out, legs far apart, with speed lines behind.
+  run: { wide: 0.85, long: 1.2, legs: [[-1, 0.7], [1, 0.7], [-1, -0.75], [1, -0.75]], tail: 1.35, head: 0.3, neck: 0.85,
+    mark: (g, size) => speedLines(g, size) },
+  fly: { wide: 0.9, long: 1.1, legs: [[-0.6, -0.5], [0.6, -0.5]], wings: 1.25, tail: 1.3, head: 0.3, neck: 0.8,
+    mark: (g, size) => speedLines(g, size) },
+  land: { wide: 1, long: 1, legs: STANDING_LEGS, wings: 0.8, tail: 1.1, head: 0.3, neck: 0.75 },
+  jump: { wide: 1.1, long: 1.1, legs: [[-1, 0.45], [1, 0.45], [-1, -0.5], [1, -0.5]], tail: 1.2, head: 0.32, neck: 0.8 },
+  // Head down to the food, a leaf in front of the mouth.
+  eat: { wide: 1, long: 1, legs: STANDING_LEGS, tail: 1.1, head: 0.25, neck: 0.95,
+    mark: (g, size, front) => leaf(g, 0, front + size * 0.08, size * 0.3) },
+  // A hind leg thrown back, with a burst where it lands.
+  kick: { wide: 1, long: 1, legs: [[-1, 0.3], [1, 0.3], [-1, -0.35], [0.6, -1.15]], tail: 1.0, head: 0.3, neck: 0.75,
+    mark: (g, size) => burst(g, size * 0.45, size * 1.35, size * 0.5, '#ffd54a') },
+  // Up on the hind legs: the front of the animal drawn nearer, the front claws raised.
+  rear: { wide: 1.12, long: 1.05, legs: [[-0.75, 0.85], [0.75, 0.85], [-1, -0.35], [1, -0.35]], tail: 1.0, head: 0.4, neck: 0.85,
+    mark: (g, size, front) => burst(g, 0, front - size * 0.2, size * 0.3, '#ffffff') },
+  // Mouth wide open: sound waves ahead of the head.
+  roar: { wide: 1, long: 1, legs: STANDING_LEGS, tail: 1.1, head: 0.34, neck: 0.78,
+    mark: (g, size, front) => soundWaves(g, front, size) },
+  // Fallen over, eyes crossed, stars above.
+  die: { wide: 1, long: 1, legs: [[-1.3, 0.3], [-1.3, -0.35], [-1.3, 0.0], [-1.3, -0.6]], tail: 1.1, head: 0.3, neck: 0.75,
+    mark: (g, size) => { for (const [sx, sy] of [[-0.5, 0.9], [0.3, 1.2], [0.9, 0.7]]) { g.fillStyle = '#ffd54a'; star(g, sx * size, -sy * size, size * 0.16); } } },
+};
+
+// The game's icons by their picture's name, each drawn in a square of half side `r` about the origin.
+const ICONS = {
+  heart: (g, r) => {
+    g.fillStyle = '#e8344e'; g.strokeStyle = '#7a1020'; g.lineWidth = 1.5;
+    g.beginPath();
+    g.moveTo(0, r * 0.8);
+    g.bezierCurveTo(-r * 1.2, -r * 0.1, -r * 0.5, -r * 1.0, 0, -r * 0.35);
+    g.bezierCurveTo(r * 0.5, -r * 1.0, r * 1.2, -r * 0.1, 0, r * 0.8);
+    g.fill(); g.stroke();
+  },
+  star: (g, r) => { g.fillStyle = '#ffd54a'; star(g, 0, 0, r * 0.95); },
+  crystal: (g, r) => {
+    g.fillStyle = '#7fe3ff'; g.strokeStyle = '#1f6f8b'; g.lineWidth = 1.5;
+    g.beginPath(); g.moveTo(0, -r); g.lineTo(r * 0.7, -r * 0.2); g.lineTo(0, r); g.lineTo(-r * 0.7, -r * 0.2); g.closePath(); g.fill(); g.stroke();
+  },
+  coins: (g, r) => {
+    g.fillStyle = '#ffcf33'; g.strokeStyle = '#b8860b'; g.lineWidth = 2;
+    g.beginPath(); g.arc(0, 0, r * 0.8, 0, Math.PI * 2); g.fill(); g.stroke();
+  },
+  notice: (g, r) => {
+    g.fillStyle = '#ffd54a'; g.beginPath(); g.arc(0, 0, r * 0.9, 0, Math.PI * 2); g.fill();
+    g.fillStyle = '#3a2c00'; g.font = `bold ${r * 1.3}px system-ui`; g.textAlign = 'center'; g.textBaseline = 'middle';
+    g.fillText('!', 0, r * 0.05);
+  },
+  padlock: (g, r) => {
+    g.strokeStyle = '#555'; g.lineWidth = r * 0.22;
+    g.beginPath(); g.arc(0, -r * 0.15, r * 0.45, Math.PI, 0); g.stroke();
+    g.fillStyle = '#c9a227'; g.fillRect(-r * 0.7, -r * 0.15, r * 1.4, r * 1.0);
+  },
+};
+
+function speedLines(g, size) {
+  g.strokeStyle = 'rgba(255,255,255,0.85)'; g.lineWidth = 2;
+  g.beginPath();
+  for (const side of [-0.35, 0, 0.35]) { g.moveTo(side * size, size * 1.1); g.lineTo(side * size, size * (1.6 + Math.abs(side))); }
+  g.stroke();
+}
+
+function leaf(g, x, y, r) {
+  g.fillStyle = '#5fd13a'; g.strokeStyle = '#2e7d1e'; g.lineWidth = 1.5;
+  g.beginPath(); g.ellipse(x, y - r, r * 0.55, r, 0, 0, Math.PI * 2); g.fill(); g.stroke();
+  g.beginPath(); g.moveTo(x, y); g.lineTo(x, y - r * 1.8); g.stroke();
+}
+
+function burst(g, x, y, r, colour) {
+  g.fillStyle = colour; g.strokeStyle = 'rgba(0,0,0,0.5)'; g.lineWidth = 1.5;
+  g.beginPath();
+  for (let i = 0; i < 16; ++i) {
+    const a = (i * Math.PI) / 8, d = i % 2 ? r * 0.45 : r;
+    g.lineTo(x + Math.cos(a) * d, y + Math.sin(a) * d);
+  }
+  g.closePath(); g.fill(); g.stroke();
+}
+
+function soundWaves(g, front, size) {
+  g.strokeStyle = '#ffffff'; g.lineWidth = 3;
+  for (let i = 1; i <= 3; ++i) {
+    g.beginPath(); g.arc(0, front, size * 0.25 * i, -Math.PI * 0.8, -Math.PI * 0.2); g.stroke();
   }
 }
 

@@ -16,18 +16,28 @@ const GAME_KEYS = new Set(['x', 'r', 'k', 'h', 'e', 'g', 'o', 'p', 'q', 'c', 'v'
 const canvas = document.getElementById('screen');
 const typing = document.getElementById('typing');
 const notice = document.getElementById('notice');
+const photoLink = document.getElementById('photo');
+const PHOTO_OFFER_MS = 15000;  // how long "Keep your photo" stays on the screen
 const painter = new Painter(canvas);
 
-// What the tests and a curious developer can read.
-const page = window.fernwild = { screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null };
+// What the tests and a curious developer can read; `onDraw`, when set, is called with the time of
+// every frame drawn (a latency probe hooks in there).
+const page = window.fernwild = {
+  screen: {}, connected: false, frames: 0, bytes: 0, status: 'connecting', editing: null, onDraw: null,
+};
 
 let socket = null;
 let dirty = true;
+let photoSeen = null;  // the screen's photo count as this page last saw it
+let photoDue = false;
 
 function fit() {
   const scale = Math.min(window.innerWidth / WIDTH, window.innerHeight / HEIGHT);
-  canvas.style.width = `${Math.floor(WIDTH * scale)}px`;
-  canvas.style.height = `${Math.floor(HEIGHT * scale)}px`;
+  const width = Math.floor(WIDTH * scale), height = Math.floor(HEIGHT * scale);
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${height}px`;
+  painter.resize(width, height, window.devicePixelRatio || 1);
+  dirty = true;
   placeTyping();
 }
 window.addEventListener('resize', fit);
@@ -56,11 +66,17 @@ function connect() {
       page.connected = true;
       page.status = 'playing';
       page.screen = {};
+      photoSeen = null;
       say('');
     } else if (message.t === 'frame') {
       applyChanges(page.screen, message.p);
       page.frames++;
       dirty = true;
+      // A photo taken since this page joined: the game has saved it to the gallery, and the child
+      // gets the screen as this page draws it to keep.
+      const photos = page.screen.photo ?? 0;
+      if (photoSeen !== null && photos !== photoSeen) photoDue = true;
+      photoSeen = photos;
       document.body.dataset.scene = page.screen.scene || '';
       document.body.dataset.dialog = page.screen.dialog ? 'open' : 'closed';
     } else if (message.t === 'full') {
@@ -104,11 +120,23 @@ function widgetAt(x, y, kinds) {
   return null;
 }
 
-function queueTouches() { touchesDue = true; }
+// Touches go to the host as soon as the finger moves, so that the next frame of the game has them,
+// but not more often than TOUCH_GAP_MS (two fingers sliding would send twice a display frame);
+// what comes sooner goes when the gap is over.
+const TOUCH_GAP_MS = 1000 / 120;
+let touchesSentAt = -Infinity;
+let touchTimer = null;
+function queueTouches() {
+  touchesDue = true;
+  const wait = touchesSentAt + TOUCH_GAP_MS - performance.now();
+  if (wait <= 0) sendTouches();
+  else if (touchTimer === null) touchTimer = setTimeout(() => { touchTimer = null; sendTouches(); }, wait);
+}
 
 function sendTouches() {
   if (!touchesDue) return;
   touchesDue = false;
+  touchesSentAt = performance.now();
   const touches = [...fingers.values()].map((f) => ({ id: f.id, x: f.x, y: f.y, phase: f.phase }));
   send({ t: 'touches', touches });
   for (const [key, f] of fingers) {
@@ -234,14 +262,39 @@ typing.addEventListener('keydown', (event) => {
 });
 typing.addEventListener('blur', () => stopTyping(true));
 
+// --- photos --------------------------------------------------------------------------------------
+
+let photoTimer = null;
+function photoName() {
+  const t = new Date(), two = (n) => String(n).padStart(2, '0');
+  // Named as the game names the gallery's copy.
+  return `A Fernwild Adventure ${t.getFullYear()}-${two(t.getMonth() + 1)}-${two(t.getDate())} ` +
+         `${two(t.getHours())}.${two(t.getMinutes())}.${two(t.getSeconds())}.jpg`;
+}
+
+function offerPhoto() {
+  const name = photoName();
+  canvas.toBlob((blob) => {
+    if (!blob) return;
+    if (photoLink.href.startsWith('blob:')) URL.revokeObjectURL(photoLink.href);
+    photoLink.href = URL.createObjectURL(blob);
+    photoLink.download = name;
+    photoLink.hidden = false;
+    clearTimeout(photoTimer);
+    photoTimer = setTimeout(() => { photoLink.hidden = true; }, PHOTO_OFFER_MS);
+  }, 'image/jpeg', 0.92);
+}
+photoLink.addEventListener('click', () => setTimeout(() => { photoLink.hidden = true; }, 0));
+
 // --- drawing at the display's rate ----------------------------------------------------------------
 
 function tick() {
-  sendTouches();
   if (dirty) {
     painter.draw(page.screen, page.editing);
     if (page.editing !== null) placeTyping();
     dirty = false;
+    if (photoDue) { photoDue = false; offerPhoto(); }
+    if (page.onDraw) page.onDraw(performance.now());
   }
   requestAnimationFrame(tick);
 }

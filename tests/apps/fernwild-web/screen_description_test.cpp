@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fernwild-web/hosted_player.h"
 #include "fernwild-web/screen_description.h"
+#include "fernwild/screen_reading.h"
 #include "gamekit/game_state.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
+#include "world/movement_modes.h"
 
 namespace fw::web {
 namespace {
@@ -194,6 +198,58 @@ TEST(ScreenDescription, AnEntryThatWentAwayIsNullInThePatch) {
     Json page = before;
     applyChanges(page, patch);
     EXPECT_EQ(page, after);
+}
+
+// The player's animal as the page is told it stands, walks, kicks or dies, each brought about the way
+// the game brings it about: the stick held, the kick key, the hunted avatar's death.
+TEST(ScreenDescription, ThePlayersAnimalIsDescribedInItsMode) {
+    struct Case {
+        const char* what;
+        std::function<void(Device&, game::MovementModes&)> act;
+        const char* pose;
+    };
+    const Case cases[] = {
+        {"left alone", [](Device&, game::MovementModes&) {}, "stand"},
+        {"the arrow key held forward",
+         [](Device& d, game::MovementModes&) {
+             client::tellWorldScreen(d, "EnableKeyboard");  // as the host does on the first key
+             d.input().setAxis("Vertical", 1);
+         },
+         "walk"},
+        {"the kick key while standing",
+         [](Device& d, game::MovementModes&) {
+             d.input().pressKey("k");
+             d.advance(platform::kFixedStepMicros);
+             d.input().releaseKey("k");
+         },
+         "kick"},
+        {"hunted down", [](Device&, game::MovementModes& m) { m.Die(); }, "die"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = gameDevice("Main1");
+        platform::Object* avatar = d->activeScene()->findWithTag("Player");
+        ASSERT_NE(avatar, nullptr);
+        auto* movement = avatar->get<game::MovementModes>();
+        ASSERT_NE(movement, nullptr);
+        c.act(*d, *movement);
+        run(*d, 0.3);
+        ScreenDescriber describer;
+        const Json screen = describer.describeWhole(*d);
+        const Json* me = nullptr;
+        for (const auto& [id, thing] : screen["world"]["things"].items())
+            if (thing["k"] == "me") me = &thing;
+        ASSERT_NE(me, nullptr);
+        EXPECT_EQ((*me)["pose"], c.pose);
+    }
+}
+
+TEST(ScreenDescription, AnAnimalThatStopsStandsWhateverItsSpeed) {
+    using game::MoveMode, game::modeNumber;
+    EXPECT_EQ(poseOf(modeNumber(MoveMode::Fast), false, false), "run");
+    EXPECT_EQ(poseOf(modeNumber(MoveMode::Fast), false, true), "fly");
+    EXPECT_EQ(poseOf(modeNumber(MoveMode::Fast), true, true), "stand");
+    EXPECT_EQ(poseOf(modeNumber(MoveMode::Dying), true, false), "die") << "a dying animal lies still";
 }
 
 TEST(ScreenDescription, BreedsComeFromTheAvatarsObjectName) {

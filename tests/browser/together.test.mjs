@@ -1,0 +1,132 @@
+// Two children in two browsers on one web host, playing online through a real fernwild-roomd: they
+// meet in one room, each sees the other's animal move and kick, and a touch on the joystick shows on the
+// screen soon after (the time is printed, never asserted: test machines are slow and shared).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { startHost, startRoomServer, launchBrowser, Player, onboard } from './harness.mjs';
+
+const program = process.env.FERNWILD_WEB;
+const roomd = process.env.FERNWILD_ROOMD;
+const shots = process.env.FERNWILD_SHOTS || path.join(process.cwd(), 'screenshots');
+fs.mkdirSync(shots, { recursive: true });
+
+let rooms, host, browsers = [];
+const players = [];
+const skip = roomd ? false : 'this build has no fernwild-roomd';
+before(async () => {
+  if (skip) return;
+  rooms = await startRoomServer(roomd);
+  host = await startHost(program, { args: ['--server', rooms.address] });
+});
+after(async () => {
+  for (const b of browsers) await b.close();
+  await host?.stop();
+  await rooms?.stop();
+});
+
+function me(screen) { return Object.values(screen.world?.things || {}).find((t) => t.k === 'me'); }
+function stickCentre(screen) {
+  const stick = Object.values(screen.widgets).find((w) => w.joystick);
+  assert.ok(stick, 'the world shows the joystick');
+  return { x: stick.r[0] + stick.r[2] / 2, y: stick.r[1] + stick.r[3] / 2 };
+}
+
+// Where `watcher` sees the other player's animal (there is one other in the room).
+async function otherSeenBy(watcher) {
+  const handle = await watcher.until(() => {
+    const others = Object.values(window.fernwild.screen.world?.things || {}).filter((t) => t.k === 'player');
+    return others.length === 1 ? others[0] : null;
+  });
+  return handle.jsonValue();
+}
+
+test('two browsers meet in one room on a real room server and each sees the other move and kick', { skip }, async () => {
+  for (let i = 0; i < 2; ++i) {
+    browsers.push(await launchBrowser());
+    players.push(await Player.open(browsers[i].context, host.address));
+  }
+  const [a, b] = players;
+  assert.notEqual(await a.token(), await b.token(), 'two browsers are two players');
+  // One after the other, as two friends would: the first makes the room, the second finds it.
+  const names = [await onboard(a), await onboard(b)];
+
+  for (const [mover, watcher, moverName] of [[a, b, names[0]], [b, a, names[1]]]) {
+    const seen = await otherSeenBy(watcher);
+    assert.ok(seen.breed, 'the other player is drawn as an animal of its breed');
+    // The other player's name tag follows its animal.
+    await watcher.until((name) => Object.values(window.fernwild.screen.widgets)
+      .some((w) => w.follow && w.text && w.text.includes(name)), moverName);
+    await mover.drag(stickCentre(await mover.screen()), 110, 0, () => watcher.until(([x0, z0]) => {
+      const other = Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'player');
+      return other && Math.hypot(other.x - x0, other.z - z0) > 2;
+    }, [seen.x, seen.z]));
+  }
+
+  // A kick shows on both screens: on the kicker's own, and on the friend's through the room.
+  await a.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me')?.pose === 'stand');
+  await a.page.keyboard.press('k');
+  await a.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me')?.pose === 'kick');
+  await b.until(() => Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'player')?.pose === 'kick');
+  await a.page.screenshot({ path: path.join(shots, 'together.png') });
+  assert.deepEqual([...a.errors, ...b.errors], []);
+});
+
+test('a touch on the joystick shows on the next frames: the time to the first frame drawn with it', { skip }, async () => {
+  const [a] = players;
+  assert.ok(a, 'the players met');
+  // The page's own clock times both ends: the touch as the page took it, and the first frame drawn
+  // after it in which the animal has moved or turned.
+  await a.page.evaluate(() => {
+    const probe = window.__probe = { armed: null, lastMove: performance.now(), last: null, samples: [], firstFrames: [] };
+    const canvas = document.getElementById('screen');
+    canvas.addEventListener('pointermove', () => {
+      if (probe.armed && probe.armed.touchedAt === null) probe.armed.touchedAt = performance.now();
+    }, { capture: true });
+    window.fernwild.onDraw = (now) => {
+      const m = Object.values(window.fernwild.screen.world?.things || {}).find((t) => t.k === 'me');
+      if (!m) return;
+      const pose = `${m.x},${m.z},${m.h}`;
+      if (pose !== probe.last) probe.lastMove = now;
+      probe.last = pose;
+      const armed = probe.armed;
+      if (armed && armed.touchedAt !== null && armed.firstFrame === undefined) armed.firstFrame = now - armed.touchedAt;
+      if (armed && armed.touchedAt !== null && pose !== armed.pose) {
+        probe.samples.push(now - armed.touchedAt);
+        probe.firstFrames.push(armed.firstFrame);
+        probe.armed = null;
+      }
+    };
+  });
+  const centre = stickCentre(await a.screen());
+  const start = await a.pagePoint(centre.x, centre.y);
+  const directions = [[90, 0], [0, 90], [-90, 0], [0, -90]];
+  const samples = 32;
+  for (let i = 0; i < samples; ++i) {
+    // Standing still first (nothing has moved on the screen for a while), so that what moves next
+    // is the touch's doing.
+    await a.until(() => window.__probe.last !== null && performance.now() - window.__probe.lastMove > 400);
+    await a.page.evaluate(() => { window.__probe.armed = { touchedAt: null, pose: window.__probe.last }; });
+    const [dx, dy] = directions[i % directions.length];
+    const end = await a.pagePoint(centre.x + dx, centre.y + dy);
+    await a.page.mouse.move(start.x, start.y);
+    await a.page.mouse.down();
+    await a.page.mouse.move(end.x, end.y);
+    await a.until((n) => window.__probe.samples.length === n, i + 1);
+    await a.page.mouse.up();
+  }
+  const { samples: moved, firstFrames } = await a.page.evaluate(() => window.__probe);
+  assert.equal(moved.length, samples);
+  const summary = (list) => {
+    const times = [...list].sort((x, y) => x - y);
+    const at = (q) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)].toFixed(1);
+    return `p50 ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${at(1)} ms`;
+  };
+  // The first frame back already shows the stick under the finger; the animal answers it a few
+  // of the game's frames later.
+  console.log(`touch to the first frame drawn with the animal moved, on loopback over ${samples} touches: ` +
+              `${summary(moved)} (target p95 50 ms); to the first frame back from the host: ${summary(firstFrames)}`);
+  await a.page.evaluate(() => { window.fernwild.onDraw = null; });
+});
