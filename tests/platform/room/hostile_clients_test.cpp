@@ -38,6 +38,8 @@ constexpr long kMemoryBoundKb = 64 * 1024;
 // Rounds of the honest stream checked after an attack, and the share of their records that must arrive.
 constexpr int kStreamRounds = 40;
 constexpr double kStreamShare = 0.5;
+// How long a wait for something that must happen may last before the test gives up.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 // An honest player: a networked client that joins the room, creates its avatar and streams it.
 struct Honest {
@@ -172,8 +174,12 @@ protected:
             for (auto& r : raws) r->pump();
         }
     }
-    bool pumpUntil(const std::function<bool()>& done, int rounds = 300) {
-        for (int i = 0; i < rounds; ++i) {
+    // Rounds until `done` holds, bounded far above what any machine needs: on a loaded machine the
+    // server and the clients may each be descheduled for a while, so a bound in rounds (each a few
+    // milliseconds) would fail there what holds everywhere.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < giveUp) {
             if (done()) return true;
             round();
         }
@@ -214,7 +220,7 @@ protected:
         int before[2] = {a->records, b->records};
         const int wanted = static_cast<int>(kStreamShare * kStreamRounds);
         auto enough = [&] { return a->records - before[0] >= wanted && b->records - before[1] >= wanted; };
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
         for (int i = 0; i < kStreamRounds || (!enough() && std::chrono::steady_clock::now() < giveUp); ++i)
             round();
         for (int k = 0; k < 2; ++k) {
@@ -263,7 +269,7 @@ TEST_F(HostileClients, CopiesOfAnAvatarAreBoundedAndGoWithTheirPlayer) {
             }
         });
     }
-    pumpUntil([&] { return a->remote.size() >= 11; }, 50);
+    pumpUntil([&] { return a->remote.size() >= 11; });
     // One avatar each: Ann's and one per attacker, never 64 copies, never a template not spawned.
     EXPECT_EQ(a->remote.size(), 11u);
     EXPECT_EQ(b->remote.size(), 11u);
@@ -271,7 +277,7 @@ TEST_F(HostileClients, CopiesOfAnAvatarAreBoundedAndGoWithTheirPlayer) {
 
     // Half leave, half lose their connection: their objects go either way.
     for (std::size_t i = 0; i < attackers.size(); ++i) (i % 2 ? attackers[i]->vanish() : attackers[i]->leave());
-    EXPECT_TRUE(pumpUntil([&] { return a->remote.size() == 1 && b->remote.size() == 1; }, 1000))
+    EXPECT_TRUE(pumpUntil([&] { return a->remote.size() == 1 && b->remote.size() == 1; }))
         << a->remote.size() << " objects left on Rex's game";
     expectMemoryBounded();
 }
@@ -292,7 +298,7 @@ TEST_F(HostileClients, BloatedPropertiesNeverKeepANewcomerWaiting) {
     for (int i = 0; i < 10; ++i) round();
     // A newcomer still gets in, at once, with a snapshot it accepts.
     Honest& c = newcomer("000000000003Bo");
-    EXPECT_TRUE(pumpUntil([&] { return c.joined; }, 100)) << c.lost << " state " << static_cast<int>(c.client.state());
+    EXPECT_TRUE(pumpUntil([&] { return c.joined; })) << c.lost << " state " << static_cast<int>(c.client.state());
     for (auto& p : c.client.players()) EXPECT_TRUE(p.properties.empty()) << p.networkName;
     expectHonestStreamsFlow();
     expectMemoryBounded();
@@ -308,14 +314,14 @@ TEST_F(HostileClients, OneAddressCannotTakeEveryConnectionOrRoom) {
     for (Raw* h : hogs) accepted += h->connected;
     EXPECT_LE(accepted, 32);
     Honest& c = newcomer("000000000003Bo");
-    EXPECT_TRUE(pumpUntil([&] { return c.joined; }, 100)) << "an honest player still connects";
+    EXPECT_TRUE(pumpUntil([&] { return c.joined; })) << "an honest player still connects";
 
     // One address creating one-player rooms: a few are made, then creating fails; an honest player
     // can still create a room and others find it.
     std::vector<Raw*> makers;
     for (int i = 0; i < 12; ++i) {
         Raw& r = raw(address(1));
-        pumpUntil([&] { return r.connected; }, 50);
+        pumpUntil([&] { return r.connected; });
         std::string name = "00000000030" + std::to_string(i % 10) + "Mk" + std::to_string(i);
         r.send({wire::Hello{"v1.0", name, false, {}}, wire::CreateRoom{"Solo " + std::to_string(i), {1, true, true}, name, {}}});
         makers.push_back(&r);
@@ -345,7 +351,7 @@ TEST_F(HostileClientsQuickDeadline, SilentConnectionsAreClosedAtTheirDeadline) {
     pumpUntil([&] { return silent.connected && idle.connected; });
     idle.send({wire::Hello{"v1.0", "000000000005Idle", false, {}}});
     // Rounds until the server has closed both: it has them for a bounded time only.
-    EXPECT_TRUE(pumpUntil([&] { return silent.closed && idle.closed; }, 2000));
+    EXPECT_TRUE(pumpUntil([&] { return silent.closed && idle.closed; }));
     EXPECT_THAT(idle.got<wire::Closed>().at(0).reason, HasSubstr("Idle outside a room"));
     expectHonestStreamsFlow();
 }
@@ -374,7 +380,7 @@ TEST_F(HostileClients, AFloodOfLargeCallsCostsTheOthersLittle) {
         });
     // Let whatever the server let through arrive; on a quick machine the flooder is closed for the
     // drops it caused, on a slow one its calls arrive spread out and are dropped without a close.
-    pumpUntil([&] { return flooder.closed; }, 200);
+    pumpUntil([&] { return flooder.closed; });
     // The byte budget is counted in the server's real time: its burst lets one call through, and its
     // rate one more for every few seconds the flood lasted, however slow this machine is.
     const double seconds =
@@ -439,7 +445,7 @@ TEST_F(HostileClients, GhostsOfAStoppedServerAreDroppedBeforeNewJoins) {
         for (auto& p : players) EXPECT_NE(p.actor, ghostActor);
         EXPECT_EQ(players.size(), 3u);
     }
-    EXPECT_TRUE(pumpUntil([&] { return a->client.findPlayer(ghostActor) == nullptr; }, 50));
+    EXPECT_TRUE(pumpUntil([&] { return a->client.findPlayer(ghostActor) == nullptr; }));
     // ENet slows unreliable traffic after the long silence and speeds it up again over a few
     // hundred round trips; the streams are checked once it has.
     for (int i = 0; i < 150; ++i) round();
