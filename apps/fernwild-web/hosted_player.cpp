@@ -8,20 +8,20 @@
 namespace fw::web {
 
 HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(std::move(local)) {
-    shown_ = describer_.describe(local_->device());
     // A photo is the island as the page shows it, saved to the gallery; the page hears of it through
     // the screen's photo count and offers the child its own copy.
     local_->device().screenshots().setFrameSource([this] {
         ++photos_;
-        return drawPhoto(describer_.describe(local_->device()));
+        return drawPhoto(describer_.describeWhole(local_->device()));
     });
 }
 
 bool HostedPlayer::quit() const { return local_->device().application().quitRequested(); }
 
 const Json* HostedPlayer::shownWidget(int id) const {
-    auto widgets = shown_.find("widgets");
-    if (widgets == shown_.end()) return nullptr;
+    const Json& shown = page_.screen();
+    auto widgets = shown.find("widgets");
+    if (widgets == shown.end()) return nullptr;
     auto it = widgets->find(std::to_string(id));
     if (it == widgets->end() || !it->value("in", false)) return nullptr;
     return &*it;
@@ -61,8 +61,9 @@ void HostedPlayer::receive(const PageMessage& message) {
 void HostedPlayer::tap(float x, float y) {
     // The topmost button or slider under the finger presses; one that takes no input now (behind
     // the dialog, on a panel on its way out) swallows the tap, as on a phone.
-    auto widgets = shown_.find("widgets");
-    if (widgets == shown_.end()) return;
+    const Json& shown = page_.screen();
+    auto widgets = shown.find("widgets");
+    if (widgets == shown.end()) return;
     const Json* best = nullptr;
     int bestId = 0;
     for (auto it = widgets->begin(); it != widgets->end(); ++it) {
@@ -103,14 +104,20 @@ void HostedPlayer::frame(double seconds) {
     local_->advance(seconds);
     for (const auto& key : keys_) device.input().releaseKey(key);
     keys_.clear();
-    shown_ = describer_.describe(device);
-    if (photos_ > 0) shown_["photo"] = photos_;
 }
 
 Json HostedPlayer::patch() {
-    Json changes = changesBetween(sent_, shown_);
-    sent_ = shown_;
-    return changes;
+    // The screen is described only for a page that takes it: a page still busy with the last
+    // update, or none at all, costs nothing.
+    Json screen = describer_.describe(local_->device());
+    if (photos_ > 0) screen["photo"] = photos_;
+    return page_.update(std::move(screen), describer_);
+}
+
+std::optional<std::string> HostedPlayer::pageUpdate() {
+    Json changes = patch();
+    if (changes.empty()) return std::nullopt;
+    return Json{{"t", "frame"}, {"p", std::move(changes)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace fw::web

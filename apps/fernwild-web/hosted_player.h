@@ -3,6 +3,7 @@
 // what the page has been sent so far, so each frame sends only what changed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ public:
     void receive(const PageMessage& message);
     // One frame of real time: the input in, the device advanced, one-frame keys let go.
     void frame(double seconds);
-    // What changed on the screen since the last patch (the whole screen after `resend`); empty when
-    // nothing did.
+    // The screen described now, and what changed on it since the last patch (the whole screen
+    // after `resend`); empty when nothing did. Taps go to the screen as last described, which is
+    // what the page shows.
     Json patch();
+    // The message that brings the page up to date (a patch of what changed), or none when nothing did.
+    std::optional<std::string> pageUpdate();
     // A new page is on: the next patch describes everything.
-    void resend() { sent_ = Json::object(); }
+    void resend() { page_.forget(); }
     bool quit() const;
 
 private:
@@ -39,8 +43,7 @@ private:
 
     std::unique_ptr<client::LocalDevice> local_;
     ScreenDescriber describer_;
-    Json shown_ = Json::object();  // the screen as last described
-    Json sent_ = Json::object();   // the screen as the page has it
+    PageCopy page_;  // the screen as last described, which the page has
     std::vector<platform::Touch> touches_;
     bool touchesChanged_ = false;
     std::vector<std::string> keys_;  // pressed for the next frame

@@ -19,6 +19,9 @@ using platform::Object;
 
 namespace {
 
+// The world screen, which publishes the player's zoom.
+constexpr std::string_view kWorldScreenClass = "GameController";
+
 // Positions to a tenth of a unit and fractions to a hundredth: finer than a page can show, and a
 // still screen describes the same every frame.
 double tenth(double v) { return std::round(v * 10) / 10; }
@@ -43,12 +46,6 @@ const char* alignmentName(platform::TextAlignment a) {
 bool insideTree(const Object& o, const Object& root) {
     for (const Object* p = &o; p; p = p->parent())
         if (p == &root) return true;
-    return false;
-}
-
-bool insideAvatar(const Object& o) {
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (p->compareTag(client::kAvatarTag)) return true;
     return false;
 }
 
@@ -104,7 +101,6 @@ static int idIn(auto& ids, T& target, int& next) {
 }
 
 int ScreenDescriber::widgetId(platform::Widget& w) { return idIn(widgets_, w, nextId_); }
-int ScreenDescriber::objectId(Object& o) { return idIn(objects_, o, nextId_); }
 
 platform::Widget* ScreenDescriber::widget(int id) const {
     auto it = widgets_.byId.find(id);
@@ -112,29 +108,43 @@ platform::Widget* ScreenDescriber::widget(int id) const {
 }
 
 Json ScreenDescriber::describe(platform::Device& device) {
-    // Forget what has gone, so the tables stay the size of the screen.
-    std::erase_if(widgets_.byTarget, [](const auto& e) { return !e.second.second; });
-    std::erase_if(widgets_.byId, [](const auto& e) { return !e.second; });
-    std::erase_if(objects_.byTarget, [](const auto& e) { return !e.second.second; });
-    std::erase_if(objects_.byId, [](const auto& e) { return !e.second; });
+    // Forget what has gone, so the tables stay the size of the screen: once they have doubled.
+    auto prune = [](auto& ids) {
+        if (ids.byId.size() < 2 * ids.kept + 64) return;
+        std::erase_if(ids.byTarget, [](const auto& e) { return !e.second.second; });
+        std::erase_if(ids.byId, [](const auto& e) { return !e.second; });
+        ids.kept = ids.byId.size();
+    };
+    prune(widgets_);
 
     Json out = Json::object();
     platform::Scene* scene = device.activeScene();
     out["scene"] = scene ? scene->name() : std::string();
     out["dialog"] = client::screenHasOpenDialog(device);
     out["widgets"] = scene ? describeWidgets(device) : Json::object();
+    groundVersion_ = 0;  // until a world with a terrain says otherwise
     Json world = scene ? describeWorld(device) : Json();
     if (!world.is_null()) out["world"] = std::move(world);
+    else forgetThings();
     if (auto goal = client::currentGoal(device); goal && !out["dialog"].get<bool>())
         out["goal"] = {{"x", tenth(goal->position.x)}, {"z", tenth(goal->position.z)}, {"count", goal->count}};
     return out;
 }
 
+Json ScreenDescriber::describeWhole(platform::Device& device) {
+    Json screen = describe(device);
+    if (auto world = screen.find("world"); world != screen.end()) {
+        (*world)["things"] = things_;
+        if (const Json* g = ground()) (*world)["ground"] = *g;
+    }
+    return screen;
+}
+
 Json ScreenDescriber::describeWidgets(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     std::vector<platform::Widget*> widgets;
-    for (platform::Component* c : scene.components())
-        if (auto* w = dynamic_cast<platform::Widget*>(c); w && w->isActiveAndEnabled()) widgets.push_back(w);
+    for (const auto& w : partsOf(scene).widgets)
+        if (w && w->isActiveAndEnabled()) widgets.push_back(w.get());
     std::stable_sort(widgets.begin(), widgets.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
 
     // Widgets of the open dialog, and the depth it starts at: what lies below it is behind it.
@@ -153,8 +163,9 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
     int order = 0;
     for (platform::Widget* w : widgets) {
         const Object& o = w->object();
+        const WidgetParts& parts = partsOf(*w);
         const platform::Rect rect = w->screenRect();
-        auto* follow = o.get<platform::FollowTarget>();
+        auto* follow = parts.follow.get();
         const bool following = follow && follow->enabled();
         if (!following && !client::onCanvas(rect)) continue;  // moved off the screen by its panel
         if (following && (!follow->target || !follow->target->activeInHierarchy())) continue;
@@ -171,9 +182,10 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
             const platform::Vec3 p = follow->target->position() + follow->worldOffset;
             e["follow"] = Json::array({tenth(p.x), tenth(p.z)});
         }
-        if (auto* label = dynamic_cast<platform::Label*>(w)) {
+        if (parts.kind == WidgetKind::Label) {
+            auto* label = static_cast<platform::Label*>(w);
             std::string_view text = label->text;
-            if (auto* typing = o.get<platform::Typewriter>(); typing && typing->isActiveAndEnabled())
+            if (auto* typing = parts.typing.get(); typing && typing->isActiveAndEnabled())
                 text = firstCharacters(text, typing->shown());
             e["k"] = "label";
             e["text"] = text;
@@ -181,34 +193,39 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
             e["a"] = hundredth(client::widgetOpacity(o, label->color.a));
             e["size"] = label->fontSize;
             e["align"] = alignmentName(label->alignment);
-        } else if (auto* button = dynamic_cast<platform::Button*>(w)) {
+        } else if (parts.kind == WidgetKind::Button) {
+            auto* button = static_cast<platform::Button*>(w);
             e["k"] = "button";
             e["a"] = hundredth(client::widgetOpacity(o, 1));
             e["on"] = button->interactable;
-            if (auto* picture = o.get<platform::Image>()) {
+            if (auto* picture = parts.face.get()) {
                 e["sprite"] = picture->sprite;
                 e["color"] = colorJson(picture->color);
             }
-        } else if (auto* image = dynamic_cast<platform::Image*>(w)) {
-            if (o.get<platform::Button>()) continue;  // the button's own face
+        } else if (parts.kind == WidgetKind::Image) {
+            auto* image = static_cast<platform::Image*>(w);
+            if (parts.buttonFace) continue;  // the button's own face
             e["k"] = "image";
             e["sprite"] = image->sprite;
             e["color"] = colorJson(image->color);
             e["a"] = hundredth(client::widgetOpacity(o, image->color.a));
             if (o.compareTag("Joystick")) e["joystick"] = true;
-        } else if (auto* slider = dynamic_cast<platform::Slider*>(w)) {
+        } else if (parts.kind == WidgetKind::Slider) {
+            auto* slider = static_cast<platform::Slider*>(w);
             e["k"] = "slider";
             e["value"] = hundredth(slider->value());
             e["color"] = colorJson(slider->color);
             e["a"] = hundredth(client::widgetOpacity(o, 1));
-        } else if (auto* input = dynamic_cast<platform::TextInput*>(w)) {
+        } else if (parts.kind == WidgetKind::Input) {
+            auto* input = static_cast<platform::TextInput*>(w);
             e["k"] = "input";
             e["text"] = input->text();
             e["placeholder"] = input->placeholder;
             e["limit"] = input->characterLimit;
             e["a"] = hundredth(client::widgetOpacity(o, 1));
             if (input->focused) e["focused"] = true;
-        } else if (auto* list = dynamic_cast<platform::TextList*>(w)) {
+        } else if (parts.kind == WidgetKind::List) {
+            auto* list = static_cast<platform::TextList*>(w);
             e["k"] = "list";
             Json lines = Json::array();
             for (const auto& line : list->lines()) lines.push_back({{"text", line.text}, {"color", colorJson(line.color)}});
@@ -225,7 +242,15 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
 Json ScreenDescriber::describeWorld(platform::Device& device) {
     platform::Scene& scene = *device.activeScene();
     const platform::Terrain* terrain = nullptr;
-    if (auto* tc = scene.findComponent<platform::TerrainComponent>(); tc && tc->terrain) terrain = tc->terrain.get();
+    // The first terrain and world screen of an active object, as the scene would find them.
+    const SceneParts& parts = partsOf(scene);
+    auto firstActive = [](const auto& refs) -> decltype(refs.front().get()) {
+        for (const auto& r : refs)
+            if (r && r->object().activeInHierarchy()) return r.get();
+        return nullptr;
+    };
+    platform::TerrainComponent* tc = firstActive(parts.terrains);
+    if (tc && tc->terrain) terrain = tc->terrain.get();
     const std::vector<Object*> avatars = scene.findAllWithTag(client::kAvatarTag);
     if (!terrain && avatars.empty()) return Json();  // a menu: no world to show
 
@@ -237,70 +262,246 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
     else if (terrain) centre = terrain->origin() + terrain->size() / 2;
     else centre = avatars.front()->position();
     float halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
-    if (auto* screen = client::findByClass(device, "GameController"))
+    if (platform::Component* screen = firstActive(parts.screens))
         if (auto zoom = platform::readNumber(*screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
 
     Json world = Json::object();
     world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};
-    if (terrain) world["ground"] = describeGround(*terrain);
+    if (terrain) describeGround(tc->terrain);
 
-    Json things = Json::object();
-    for (Object* o : scene.objects()) {
-        if (!o || !o->activeInHierarchy() || insideAvatar(*o)) continue;
-        if (o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>()) continue;
-        const platform::Vec3 p = o->position();
-        Json e = {{"x", tenth(p.x)}, {"z", tenth(p.z)}};
+    describeThings(scene, local);
+    return world;
+}
+
+const ScreenDescriber::SceneParts& ScreenDescriber::partsOf(platform::Scene& scene) {
+    // A component added goes to the end of the scene's list; one destroyed leaves it, and its handle
+    // reads empty. So when components were only added, only the new ones are looked at; after any
+    // went, the whole list is.
+    SceneParts& parts = sceneParts_;
+    const auto& components = scene.components();
+    const std::size_t count = components.size();
+    bool onlyAdded = parts.scene == &scene && count >= parts.count &&
+                     (parts.count == 0 ? parts.last == nullptr : components[parts.count - 1] == parts.last);
+    for (std::size_t i = 0; onlyAdded && i < parts.widgets.size(); ++i) onlyAdded = static_cast<bool>(parts.widgets[i]);
+    for (std::size_t i = 0; onlyAdded && i < parts.terrains.size(); ++i) onlyAdded = static_cast<bool>(parts.terrains[i]);
+    for (std::size_t i = 0; onlyAdded && i < parts.screens.size(); ++i) onlyAdded = static_cast<bool>(parts.screens[i]);
+    std::size_t from = parts.count;
+    if (!onlyAdded) {
+        parts = SceneParts{};
+        parts.scene = &scene;
+        from = 0;
+        std::erase_if(widgetParts_, [](const auto& e) { return !e.second.widget; });
+    }
+    for (std::size_t i = from; i < count; ++i) {
+        platform::Component* c = components[i];
+        if (!c) continue;
+        if (auto* w = dynamic_cast<platform::Widget*>(c)) parts.widgets.emplace_back(w);
+        else if (auto* t = dynamic_cast<platform::TerrainComponent*>(c)) parts.terrains.emplace_back(t);
+        else if (c->className() == kWorldScreenClass) parts.screens.emplace_back(c);
+    }
+    parts.count = count;
+    parts.last = count ? components.back() : nullptr;
+    return parts;
+}
+
+const ScreenDescriber::WidgetParts& ScreenDescriber::partsOf(platform::Widget& w) {
+    const Object& o = w.object();
+    const auto& components = o.components();
+    const platform::Component* last = components.empty() ? nullptr : components.back().get();
+    WidgetParts& parts = widgetParts_[&w];
+    if (parts.widget.get() == &w && parts.count == components.size() && parts.last == last &&
+        parts.hasFollow == static_cast<bool>(parts.follow) && parts.hasTyping == static_cast<bool>(parts.typing) &&
+        parts.hasFace == static_cast<bool>(parts.face))
+        return parts;
+    parts = WidgetParts{};
+    parts.widget = &w;
+    parts.count = components.size();
+    parts.last = last;
+    if (dynamic_cast<platform::Label*>(&w)) parts.kind = WidgetKind::Label;
+    else if (dynamic_cast<platform::Button*>(&w)) parts.kind = WidgetKind::Button;
+    else if (dynamic_cast<platform::Image*>(&w)) parts.kind = WidgetKind::Image;
+    else if (dynamic_cast<platform::Slider*>(&w)) parts.kind = WidgetKind::Slider;
+    else if (dynamic_cast<platform::TextInput*>(&w)) parts.kind = WidgetKind::Input;
+    else if (dynamic_cast<platform::TextList*>(&w)) parts.kind = WidgetKind::List;
+    parts.follow = o.get<platform::FollowTarget>();
+    parts.typing = o.get<platform::Typewriter>();
+    parts.face = o.get<platform::Image>();
+    parts.hasFollow = static_cast<bool>(parts.follow);
+    parts.hasTyping = static_cast<bool>(parts.typing);
+    parts.hasFace = static_cast<bool>(parts.face);
+    parts.buttonFace = o.get<platform::Button>() != nullptr;
+    return parts;
+}
+
+namespace {
+
+template <class T>
+bool allAlive(const std::vector<platform::Ref<T>>& refs) {
+    return std::all_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
+}
+
+int tenths(double v) { return static_cast<int>(std::lround(v * 10)); }
+
+}  // namespace
+
+void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local) {
+    ++frame_;
+    // Down the scene's trees: an inactive object's tree is not looked into, nor an avatar's, whose
+    // parts the page draws as the animal.
+    std::vector<Object*>& pending = pending_;
+    const std::vector<Object*> roots = scene.roots();
+    pending.assign(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        Object* o = pending.back();
+        pending.pop_back();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (!o->compareTag(client::kAvatarTag))
+            for (std::size_t i = o->childCount(); i-- > 0;) pending.push_back(o->child(i));
+        auto [entry, fresh] = thingsByObject_.try_emplace(o);
+        Thing& thing = entry->second;
+        if (!fresh && thing.object.get() != o) {
+            // A new object where a destroyed one was: the old one goes from the page.
+            if (thing.listed) unlist(thing.id);
+            fresh = true;
+        }
+        if (fresh) {
+            thing = Thing{};
+            thing.object = o;
+            thing.id = nextId_++;
+        }
+        const int id = thing.id;
+
+        Parts& parts = thing.parts;
+        const auto& components = o->components();
+        const platform::Component* last = components.empty() ? nullptr : components.back().get();
+        if (parts.count != components.size() || parts.last != last || (parts.hasLook && !parts.look) ||
+            !allAlive(parts.colliders)) {
+            parts = Parts{};
+            parts.count = components.size();
+            parts.last = last;
+            parts.notAThing = o->get<platform::Widget>() || o->get<platform::Camera>() || o->get<platform::TerrainComponent>();
+            parts.look = o->get<platform::Renderer>();
+            parts.hasLook = static_cast<bool>(parts.look);
+            for (auto* c : o->getAll<platform::Collider>()) {
+                Shape shape = Shape::Other;
+                if (dynamic_cast<platform::BoxCollider*>(c)) shape = Shape::Box;
+                else if (dynamic_cast<platform::SphereCollider*>(c)) shape = Shape::Sphere;
+                parts.colliders.emplace_back(c);
+                parts.shapes.push_back(shape);
+            }
+            parts.walks = o->get<platform::NavMeshAgent>() != nullptr;
+        }
+        if (parts.notAThing) continue;
+
+        // What the page is told of it, compared with what it was told last.
+        Place now;
+        std::string_view breedFrom, name, tag;
         if (o->compareTag(client::kAvatarTag)) {
-            e["k"] = o == local ? "me" : "player";
-            e["breed"] = breedOf(o->name());
-            e["h"] = headingOf(*o);
+            now.kind = o == local ? "me" : "player";
+            breedFrom = o->name();
+            now.heading = static_cast<int>(headingOf(*o));
             // What the animal is doing, on every player's copy alike: the mode travels with the
             // avatar's state to the other players.
             if (auto* movement = o->get<game::MovementModes>())
-                e["pose"] = poseOf(movement->mode, movement->isStill, game::isFlyingBreed(o->name()));
+                now.pose = poseOf(movement->mode, movement->isStill, game::isFlyingBreed(o->name()));
         } else {
-            auto* look = o->get<platform::Renderer>();
+            platform::Renderer* look = parts.look.get();
             const bool visible = look && look->enabled() && look->visible;
             bool solid = false, trigger = false;
-            for (auto* collider : o->getAll<platform::Collider>()) {
+            for (std::size_t i = 0; i < parts.colliders.size(); ++i) {
+                platform::Collider* collider = parts.colliders[i].get();
                 if (!collider->enabled()) continue;
                 if (collider->isTrigger) {
                     trigger = true;
                     continue;
                 }
                 const platform::Vec3 scale = o->lossyScale();
-                if (auto* box = dynamic_cast<platform::BoxCollider*>(collider)) {
-                    e["w"] = tenth(box->size.x * std::abs(scale.x));
-                    e["d"] = tenth(box->size.z * std::abs(scale.z));
-                } else if (auto* sphere = dynamic_cast<platform::SphereCollider*>(collider)) {
-                    e["radius"] = tenth(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
+                if (parts.shapes[i] == Shape::Box) {
+                    const auto* box = static_cast<const platform::BoxCollider*>(collider);
+                    now.width = tenths(box->size.x * std::abs(scale.x));
+                    now.depth = tenths(box->size.z * std::abs(scale.z));
+                } else if (parts.shapes[i] == Shape::Sphere) {
+                    const auto* sphere = static_cast<const platform::SphereCollider*>(collider);
+                    now.radius = tenths(sphere->radius * std::max(std::abs(scale.x), std::abs(scale.z)));
                 }
                 solid = true;
             }
-            if (visible && !solid && o->get<platform::NavMeshAgent>()) {
-                e["k"] = "animal";
-                e["breed"] = breedOf(look->texture.empty() ? o->name() : look->texture);
-                e["h"] = headingOf(*o);
+            if (visible && !solid && parts.walks) {
+                now.kind = "animal";
+                breedFrom = look->texture.empty() ? std::string_view(o->name()) : std::string_view(look->texture);
+                now.heading = static_cast<int>(headingOf(*o));
             } else if (solid) {
-                e["k"] = "solid";
+                now.kind = "solid";
             } else if (trigger || visible) {
-                e["k"] = "item";
+                now.kind = "item";
             } else {
-                continue;
+                continue;  // nothing to see: it goes from the page if it was there
             }
-            // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
-            e["name"] = o->name();
-            if (!o->tag().empty() && o->tag() != "Untagged") e["tag"] = o->tag();
+            name = o->name();
+            if (!o->tag().empty() && o->tag() != "Untagged") tag = o->tag();
         }
-        things[std::to_string(objectId(*o))] = std::move(e);
+        const platform::Vec3 p = o->position();
+        now.x = tenths(p.x);
+        now.z = tenths(p.z);
+        thing.shown = frame_;
+        Look& look = thing.look;
+        if (thing.listed && look.place == now && look.breedFrom == breedFrom && look.name == name && look.tag == tag) continue;
+        look.place = now;
+        look.breedFrom = breedFrom;
+        look.name = name;
+        look.tag = tag;
+        const Place& then = now;
+        thing.listed = true;
+        thingChanges_.insert(id);
+
+        Json e = {{"x", then.x / 10.0}, {"z", then.z / 10.0}, {"k", then.kind}};
+        const std::string_view kind = then.kind;
+        if (kind == "me" || kind == "player" || kind == "animal") {
+            e["breed"] = breedOf(look.breedFrom);
+            e["h"] = then.heading;
+            if (!then.pose.empty()) e["pose"] = then.pose;
+        }
+        if (then.width >= 0) e["w"] = then.width / 10.0;
+        if (then.depth >= 0) e["d"] = then.depth / 10.0;
+        if (then.radius >= 0) e["radius"] = then.radius / 10.0;
+        // The page draws a thing by what it is called ("Cage", "Checkpoint", "Coin", ...).
+        if (kind != "me" && kind != "player") {
+            e["name"] = look.name;
+            if (!look.tag.empty()) e["tag"] = look.tag;
+        }
+        things_[std::to_string(id)] = std::move(e);
     }
-    world["things"] = std::move(things);
-    return world;
+    // What was not shown this frame goes from the page; a destroyed object is forgotten.
+    for (auto it = thingsByObject_.begin(); it != thingsByObject_.end();) {
+        Thing& thing = it->second;
+        if (thing.listed && thing.shown != frame_) {
+            unlist(thing.id);
+            thing.listed = false;
+        }
+        it = thing.object ? std::next(it) : thingsByObject_.erase(it);
+    }
 }
 
-const Json& ScreenDescriber::describeGround(const platform::Terrain& t) {
-    if (groundOf_ == &t) return ground_;
-    groundOf_ = &t;
+void ScreenDescriber::unlist(int id) {
+    things_.erase(std::to_string(id));
+    thingChanges_.insert(id);
+}
+
+void ScreenDescriber::forgetThings() {
+    for (const auto& [object, thing] : thingsByObject_)
+        if (thing.listed) thingChanges_.insert(thing.id);
+    thingsByObject_.clear();
+    things_ = Json::object();
+}
+
+void ScreenDescriber::describeGround(const std::shared_ptr<const platform::Terrain>& terrain) {
+    if (groundOf_.lock() == terrain) {
+        groundVersion_ = lastGroundVersion_;
+        return;
+    }
+    groundOf_ = terrain;
+    groundVersion_ = lastGroundVersion_ = lastGroundVersion_ + 1;
+    const platform::Terrain& t = *terrain;
     // Every n-th point, so the page gets at most kGroundPointsPerSide points a side.
     const int step = std::max(1, (std::max(t.columns(), t.rows()) + kGroundPointsPerSide - 1) / kGroundPointsPerSide);
     const int cols = (t.columns() - 1) / step + 1, rows = (t.rows() - 1) / step + 1;
@@ -313,7 +514,65 @@ const Json& ScreenDescriber::describeGround(const platform::Terrain& t) {
     const platform::Vec3 origin = t.origin();
     ground_ = {{"columns", cols}, {"rows", rows}, {"cell", t.cellSize() * static_cast<float>(step)},
                {"x", origin.x}, {"z", origin.z}, {"heights", std::move(heights)}, {"areas", std::move(areas)}};
-    return ground_;
+    // A page that keeps a picture of the ground knows by this that it is another one.
+    ground_["version"] = groundVersion_;
+}
+
+Json PageCopy::update(Json next, ScreenDescriber& describer) {
+    Json changes = changesBetween(has_, next);
+    const bool hadWorld = has_.contains("world");
+    has_ = std::move(next);
+    const Json& screen = has_;
+    const std::set<int> changed = describer.takeThingChanges();
+    if (!screen.contains("world")) {
+        ground_ = 0;  // the page let its world go, ground, things and all
+        things_ = Json::object();
+        return changes;
+    }
+    auto world = [&]() -> Json& {
+        Json& w = changes["world"];
+        if (!w.is_object()) w = Json::object();
+        return w;
+    };
+    const Json& things = describer.things();
+    if (!hadWorld) {
+        world()["things"] = things;
+        things_ = things;
+    } else if (!changed.empty()) {
+        // Only the fields that changed of a thing the page has (a walker's position, mostly).
+        Json& patch = world()["things"];
+        for (int id : changed) {
+            const std::string key = std::to_string(id);
+            auto now = things.find(key);
+            auto had = things_.find(key);
+            if (now == things.end()) {
+                if (had == things_.end()) continue;  // came and went between two updates
+                patch[key] = nullptr;
+                things_.erase(had);
+            } else if (had == things_.end()) {
+                patch[key] = *now;
+                things_[key] = *now;
+            } else if (Json fields = changesBetween(*had, *now); !fields.empty()) {
+                patch[key] = std::move(fields);
+                *had = *now;
+            }
+        }
+        if (patch.empty()) changes["world"].erase("things");
+        if (changes["world"].empty()) changes.erase("world");
+    }
+    if (!hadWorld) ground_ = 0;
+    if (describer.groundVersion() != ground_) {
+        const Json* ground = describer.ground();
+        world()["ground"] = ground ? *ground : Json();
+        ground_ = describer.groundVersion();
+    }
+    return changes;
+}
+
+void PageCopy::forget() {
+    has_ = Json::object();
+    things_ = Json::object();
+    ground_ = 0;
 }
 
 Json changesBetween(const Json& before, const Json& after) {

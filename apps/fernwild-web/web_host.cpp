@@ -312,8 +312,7 @@ void WebHost::Impl::frame() {
         }
         // A page still taking the last frame skips this one; the next patch carries both.
         if (page && !page->busy()) {
-            Json changes = player.hosted->patch();
-            if (!changes.empty()) page->send(Json{{"t", "frame"}, {"p", std::move(changes)}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+            if (auto update = player.hosted->pageUpdate()) page->send(std::move(*update));
         }
         ++it;
     }

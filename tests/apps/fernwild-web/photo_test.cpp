@@ -26,7 +26,7 @@ TEST(Photo, ShowsTheIslandWithThePlayersAnimalInTheMiddle) {
     d.loadScene("Main1");
     for (int i = 0; i < 50; ++i) d.advance(platform::kFixedStepMicros);
     ScreenDescriber describer;
-    Json screen = describer.describe(d);
+    Json screen = describer.describeWhole(d);
 
     const platform::Frame photo = drawPhoto(screen);
     ASSERT_EQ(photo.width, kPhotoWidth);

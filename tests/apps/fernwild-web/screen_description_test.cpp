@@ -67,11 +67,12 @@ TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
     Json screen = describer.describe(*d);
     ASSERT_TRUE(screen.contains("world"));
     const Json& world = screen["world"];
-    const Json& ground = world["ground"];
+    ASSERT_NE(describer.ground(), nullptr);
+    const Json& ground = *describer.ground();
     EXPECT_EQ(ground["heights"].size(), ground["columns"].get<std::size_t>() * ground["rows"].get<std::size_t>());
     EXPECT_LE(ground["columns"].get<int>(), kGroundPointsPerSide);
     const Json* me = nullptr;
-    for (const auto& [id, thing] : world["things"].items())
+    for (const auto& [id, thing] : describer.things().items())
         if (thing["k"] == "me") me = &thing;
     ASSERT_NE(me, nullptr);
     platform::Object* avatar = d->activeScene()->findWithTag("Player");
@@ -94,13 +95,99 @@ TEST(ScreenDescription, PatchesCarryOnlyWhatChangedAndRebuildTheScreen) {
     Json second = describer.describe(*d);
     Json patch = changesBetween(first, second);
     ASSERT_FALSE(patch.empty());
-    EXPECT_FALSE(patch["world"].contains("ground")) << "the ground is sent once";
     EXPECT_LT(patch.dump().size(), first.dump().size() / 4);
 
     Json page = Json::object();
     applyChanges(page, changesBetween(Json::object(), first));
     applyChanges(page, patch);
     EXPECT_EQ(page, second);
+}
+
+// The screen as a page has it: the description with the world's things and its ground.
+Json whole(Json screen, const ScreenDescriber& describer) {
+    if (screen.contains("world")) {
+        screen["world"]["things"] = describer.things();
+        if (describer.ground()) screen["world"]["ground"] = *describer.ground();
+    }
+    return screen;
+}
+
+// The things of the world go to a page as they change: the one that moved, the one that went away
+// (as null), nothing for the rest; the page always ends up with the whole screen.
+TEST(ScreenDescription, APageGetsTheThingsThatChanged) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    PageCopy copy;
+    Json page = Json::object();
+    applyChanges(page, copy.update(describer.describe(*d), describer));
+    const std::size_t count = describer.things().size();
+    ASSERT_GT(count, 3u);
+    EXPECT_EQ(page, whole(page, describer));
+
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(avatar->position() + platform::Vec3{3, 0, 0});
+    Json patch = copy.update(describer.describe(*d), describer);
+    ASSERT_TRUE(patch["world"].contains("things"));
+    const Json& moved = patch["world"]["things"];
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(describer.things()[moved.begin().key()]["k"], "me");
+    EXPECT_EQ(*moved.begin(), Json({{"x", describer.things()[moved.begin().key()]["x"]}})) << "only what changed of it";
+    applyChanges(page, patch);
+
+    std::string goneName;
+    for (const auto& [id, thing] : describer.things().items())
+        if (thing["k"] == "item" || thing["k"] == "solid") goneName = thing["name"];
+    ASSERT_FALSE(goneName.empty());
+    d->activeScene()->find(goneName)->setActive(false);
+    patch = copy.update(describer.describe(*d), describer);
+    ASSERT_TRUE(patch["world"].contains("things"));
+    ASSERT_EQ(patch["world"]["things"].size(), 1u);
+    EXPECT_TRUE(patch["world"]["things"].begin()->is_null());
+    applyChanges(page, patch);
+    EXPECT_EQ(describer.things().size(), count - 1);
+
+    run(*d, 0.5);  // the world goes on: whatever changed, the page keeps up
+    applyChanges(page, copy.update(describer.describe(*d), describer));
+    EXPECT_EQ(page, whole(describer.describe(*d), describer));
+    EXPECT_TRUE(copy.update(describer.describe(*d), describer).empty());
+}
+
+// A page gets the ground whole with the first world it sees, never again while the world stays, and
+// again after it has had a screen without a world (its world went away, ground and all), or when it
+// is a new page.
+TEST(ScreenDescription, APageGetsTheGroundOncePerWorld) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    PageCopy page;
+    Json shown = Json::object();
+    auto update = [&] {
+        Json changes = page.update(describer.describe(*d), describer);
+        applyChanges(shown, changes);
+        return changes;
+    };
+    auto carriesGround = [](const Json& changes) { return changes.contains("world") && changes["world"].contains("ground"); };
+
+    const Json first = update();
+    ASSERT_TRUE(carriesGround(first));
+    EXPECT_EQ(first["world"]["ground"], *describer.ground());
+    EXPECT_TRUE(update().empty()) << "a still world sends nothing, the ground least of all";
+    platform::Object* avatar = d->activeScene()->findWithTag("Player");
+    avatar->setPosition(avatar->position() + platform::Vec3{3, 0, 0});
+    EXPECT_FALSE(carriesGround(update()));
+    EXPECT_EQ(shown["world"]["ground"], *describer.ground()) << "the page keeps the ground it was sent";
+
+    page.forget();
+    EXPECT_TRUE(carriesGround(update())) << "a new page gets the ground";
+
+    d->loadScene("StoryIntro");
+    EXPECT_TRUE(update()["world"].is_null());
+    EXPECT_FALSE(shown.contains("world"));
+    game::writePlayValues(*d);
+    d->loadScene("Main1");
+    run(*d, 0.1);
+    const Json back = update();
+    ASSERT_TRUE(carriesGround(back)) << "back in the world, the page needs its ground again";
+    EXPECT_EQ(shown["world"]["ground"], *describer.ground());
 }
 
 TEST(ScreenDescription, AnEntryThatWentAwayIsNullInThePatch) {
@@ -148,7 +235,7 @@ TEST(ScreenDescription, ThePlayersAnimalIsDescribedInItsMode) {
         c.act(*d, *movement);
         run(*d, 0.3);
         ScreenDescriber describer;
-        const Json screen = describer.describe(*d);
+        const Json screen = describer.describeWhole(*d);
         const Json* me = nullptr;
         for (const auto& [id, thing] : screen["world"]["things"].items())
             if (thing["k"] == "me") me = &thing;
