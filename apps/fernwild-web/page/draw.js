@@ -38,7 +38,9 @@ class GroundImage {
   constructor() { this.source = null; this.canvas = null; }
   // One pixel per ground point, in its area's colour, darker where it is higher.
   imageOf(ground) {
-    if (this.source === ground) return this.canvas;
+    // The page merges a new ground into the object it holds, so the object alone does not tell one
+    // world's ground from the next: its version does.
+    if (this.source === ground && this.version === ground.version) return this.canvas;
     const { columns, rows, heights, areas } = ground;
     const c = document.createElement('canvas');
     c.width = columns; c.height = rows;
@@ -58,7 +60,7 @@ class GroundImage {
         img.data[o + 3] = 255;
       }
     g.putImageData(img, 0, 0);
-    this.source = ground; this.canvas = c;
+    this.source = ground; this.version = ground.version; this.canvas = c;
     return c;
   }
 }
