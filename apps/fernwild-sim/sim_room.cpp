@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include "platform/room/local_room_server.h"
@@ -176,10 +177,23 @@ public:
         NetServerOptions options;
         options.core = config_;
         options.bind = "127.0.0.1";
-        options.port = port_;  // 0 the first time: any free port; afterwards the same one again
         // Rate limits count simulated time: the runner plays many times faster than real time.
         options.clock = [now = simNow_] { return *now; };
-        auto server = NetRoomServer::start(options);
+        // The same port every time the scenario starts the server again, since its players reconnect
+        // there. The first port is chosen below the range the system hands out for "any port": while
+        // the server is stopped, a process that asks for any port (a client, another test's server)
+        // could otherwise take it, and the server could not start again.
+        Result<std::unique_ptr<NetRoomServer>> server = fail("no port tried");
+        if (port_ != 0) {
+            options.port = port_;
+            server = NetRoomServer::start(options);
+        } else {
+            std::random_device random;
+            for (int attempt = 0; attempt < kPortAttempts && !server; ++attempt) {
+                options.port = static_cast<std::uint16_t>(kFirstPort + random() % (kLastPort - kFirstPort + 1));
+                server = NetRoomServer::start(options);
+            }
+        }
         if (!server) return fail("cannot start the room server on loopback: " + server.error());
         server_ = std::move(*server);
         port_ = server_->port();
@@ -249,6 +263,7 @@ private:
     std::unique_ptr<NetRoomServer> server_;
     std::shared_ptr<std::int64_t> simNow_ = std::make_shared<std::int64_t>(0);
     RoomServerConfig config_;
+    static constexpr int kFirstPort = 20000, kLastPort = 32767, kPortAttempts = 64;
     std::uint16_t port_ = 0;
     std::int64_t latency_ = 0;
     std::vector<NetRoomClient*> clients_;

@@ -80,10 +80,7 @@ std::int64_t NetRoomServer::nowMicros() const {
 
 int NetRoomServer::service(int timeoutMillis) {
     int events = 0;
-    {
-        std::int64_t now = nowMicros();
-        if (lastService_ >= 0 && now - lastService_ > kStallMicros + std::int64_t{timeoutMillis} * 1000) resumedAt_ = now;
-    }
+    noteRunning(timeoutMillis);
     ENetEvent event;
     int wait = std::max(0, timeoutMillis);
     if (!batching_.empty()) {
@@ -94,8 +91,10 @@ int NetRoomServer::service(int timeoutMillis) {
     // The socket is read once a round: each read walks every slot of the host, so what it brought is
     // handed out from ENet's queue (which walks nothing), and what arrives meanwhile waits for the
     // next round, which the caller starts at once.
-    for (int got = enet_host_service(host_, &event, static_cast<enet_uint32>(wait)); got > 0;
-         got = enet_host_check_events(host_, &event)) {
+    int got = enet_host_service(host_, &event, static_cast<enet_uint32>(wait));
+    // The process is stopped most often right here, in its wait for the socket.
+    noteRunning(wait);
+    for (; got > 0; got = enet_host_check_events(host_, &event)) {
         // Under steady traffic the socket never runs dry: answers go out every so many events
         // rather than only once it does.
         if (++events % kEventsPerFlush == 0) {
@@ -147,10 +146,11 @@ int NetRoomServer::service(int timeoutMillis) {
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    noteRunning(0);
     std::int64_t now = nowMicros();
     dropSilentPeers(now);
     core_->tick(now);
-    lastService_ = nowMicros();
+    lastRan_ = nowMicros();
     core_->flush(now);
     flushOutboxes();
     return events;
@@ -247,6 +247,12 @@ bool NetRoomServer::stillThere(ConnectionId connection) const {
     enet_uint32 now = host_->serviceTime, last = peer->lastReceiveTime;
     enet_uint32 silent = ENET_TIME_LESS(last, now) ? now - last : 0;
     return silent < kGhostSilenceMillis;
+}
+
+void NetRoomServer::noteRunning(int mayHaveWaitedMillis) {
+    std::int64_t now = nowMicros();
+    if (lastRan_ >= 0 && now - lastRan_ > kStallMicros + std::int64_t{mayHaveWaitedMillis} * 1000) resumedAt_ = now;
+    lastRan_ = now;
 }
 
 void NetRoomServer::dropSilentPeers(std::int64_t now) {

@@ -86,6 +86,9 @@ private:
     void moveBatch(ConnectionId id, Link& link);
     std::int64_t nowMicros() const;
 
+    // Notes that the service loop runs now; a gap since it last ran of over a second beyond what it
+    // may have waited means the whole process stood still, and starts the grace after a stall.
+    void noteRunning(int mayHaveWaitedMillis);
     void dropSilentPeers(std::int64_t now);
 
     struct Link {
@@ -110,7 +113,7 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;
-    std::int64_t lastService_ = -1;
+    std::int64_t lastRan_ = -1;    // when the service loop was last seen running
     std::int64_t resumedAt_ = -1;  // when service went on after a stall of the whole process
     std::int64_t lastSilenceCheck_ = -1;
 };

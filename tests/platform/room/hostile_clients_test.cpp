@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -158,11 +160,25 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return b->joined && a->remote.size() == 1 && b->remote.size() == 1; }));
         baselineKb = daemon->residentKb();
     }
+    void TearDown() override {
+        // What the server said, for whoever reads a failure.
+        if (HasFailure() && daemon) {
+            daemon->readOutput();
+            std::ifstream stat("/proc/" + std::to_string(daemon->pid()) + "/stat");
+            std::string state((std::istreambuf_iterator<char>(stat)), {});
+            std::cerr << "fernwild-roomd's state: " << (state.empty() ? "gone" : state) << "\n";
+            std::cerr << "fernwild-roomd (last 4 kB of its log):\n"
+                      << daemon->err.substr(daemon->err.size() > 4096 ? daemon->err.size() - 4096 : 0) << "\n";
+        }
+    }
     virtual std::vector<std::string> extraArgs() { return {"--port", "0", "--log-level", "warning"}; }
 
     // One round: the honest players sample their streams (game time moves a tenth of a second),
     // every client services its link, and the caller's hostile step runs.
     void round(const std::function<void()>& hostile = {}) {
+        // The server's log goes to a pipe: read it as it comes, or a server with much to say would
+        // stand still writing into a full pipe.
+        daemon->readOutput();
         gameMicros += 100'000;
         for (Honest* h : honest()) h->client.sampleStream(gameMicros);
         if (hostile) hostile();
@@ -439,7 +455,10 @@ TEST_F(HostileClients, GhostsOfAStoppedServerAreDroppedBeforeNewJoins) {
     }
     daemon->signal(SIGCONT);
     Raw& back = inRoom("000000000009Cy", address(1));
-    EXPECT_TRUE(back.joined()) << "the ghost holding the name is gone first";
+    EXPECT_TRUE(back.joined()) << "the ghost holding the name is gone first (connected " << back.connected
+                               << ", closed " << back.closed << ", " << back.received.size() << " messages"
+                               << (back.received.empty() ? std::string() : std::string(", first ") + wire::messageName(back.received.front()))
+                               << ")";
     if (back.joined()) {
         auto players = back.got<wire::RoomJoined>()[0].players;
         for (auto& p : players) EXPECT_NE(p.actor, ghostActor);
