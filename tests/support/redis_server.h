@@ -24,23 +24,13 @@
 #include <vector>
 
 #include "platform/room/redis_room_directory.h"
+#include "support/free_port.h"
 
 extern char** environ;
 
 namespace fw::platform::testing {
 
-// A port nobody listens on right now, of the given socket type (SOCK_STREAM, SOCK_DGRAM).
-inline std::uint16_t freePort(int type) {
-    int s = socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using fw::testing::freePort;
 
 // Starts `program` (looked up on PATH) with `args`, its output appended to `logFile`; -1 when it
 // cannot start.

@@ -112,22 +112,12 @@ TEST_F(ClientStart, APhotoIsTheScreenDrawnAsAJpegInThePicturesFolder) {
 #include <sys/socket.h>
 
 #include "fernwild/room_daemon.h"
+#include "support/free_port.h"
 
 namespace fw::client {
 namespace {
 
-// A UDP port nothing listens on right now.
-std::uint16_t freeUdpPort() {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
+std::uint16_t freeUdpPort() { return fw::testing::freePort(SOCK_DGRAM); }
 
 TEST(RoomDaemon, StartsARoomServerThatAnswersAndStopsItAtTheEnd) {
     const std::filesystem::path program = FW_BINARY_DIR "/apps/fernwild-roomd/fernwild-roomd";
