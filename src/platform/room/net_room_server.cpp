@@ -134,6 +134,7 @@ int NetRoomServer::service(int timeoutMillis) {
                     break;
                 }
                 ConnectionId id = *opened;
+                net::tunePeer(event.peer);
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 links_[id].peer = event.peer;
                 links_[id].lastHeard = nowMicros();
