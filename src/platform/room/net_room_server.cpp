@@ -33,6 +33,8 @@ constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} *
 // heard again.
 constexpr std::int64_t kStallMicros = 1'000'000;
 constexpr std::int64_t kSilenceCheckMicros = 100'000;
+// What the socket may hold for the server between two reads.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Data one peer may have waiting in ENet for reassembly and delivery.
 constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
@@ -59,6 +61,10 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     server->host_->maximumPacketSize = room_limits::kMaxPacketBytes;
     server->host_->maximumWaitingData = kMaxWaitingBytesPerPeer;
     server->host_->duplicatePeers = std::clamp<std::size_t>(options.core.maxConnectionsPerAddress, 1, peers);
+    // Every room's records for a moment arrive together, and a round that looks over every
+    // connection keeps the socket waiting meanwhile: what does not fit the socket's buffer is lost
+    // before the server sees it. The system caps the size (net.core.rmem_max).
+    enet_socket_set_option(server->host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
     ENetAddress bound{};
     if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
     server->port_ = bound.port;
