@@ -51,7 +51,8 @@ public:
     std::uint16_t port() const { return port_; }
 
     // Waits up to `timeoutMillis` for traffic, handles everything that arrived, then sends what the
-    // core answered. Returns the number of network events handled.
+    // core answered. Returns the number of network events handled. With a timeout, a round starts
+    // no sooner than a millisecond after the last one began (see the README's service rounds).
     int service(int timeoutMillis);
 
     const RoomServerCore& core() const { return *core_; }
