@@ -19,8 +19,10 @@ namespace {
 
 constexpr int kEventsPerFlush = 64;
 // The shortest time between the starts of two rounds when the caller lets the server wait: what
-// arrives in it waits at most this long more, so it stays well below the flush window's bound.
+// arrives in it waits at most this long more, so it stays well below the flush window's bound. A
+// small host, whose walks cost little, waits less: its rounds may be this close per slot.
 constexpr std::int64_t kRoundMicros = 1000;
+constexpr double kRoundMicrosPerSlot = 0.4;
 
 // A peer not heard from for this long (ENet pings a quiet one every net::kKeepaliveMillis) has
 // gone, whatever ENet's own timeout still believes: after the server was stopped for a while, its
@@ -65,6 +67,7 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     // connection keeps the socket waiting meanwhile: what does not fit the socket's buffer is lost
     // before the server sees it. The system caps the size (net.core.rmem_max).
     enet_socket_set_option(server->host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
+    server->roundMicros_ = std::min(kRoundMicros, static_cast<std::int64_t>(kRoundMicrosPerSlot * static_cast<double>(peers)));
     ENetAddress bound{};
     if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
     server->port_ = bound.port;
@@ -99,12 +102,12 @@ int NetRoomServer::service(int timeoutMillis) {
     // Wake up in time for the oldest waiting batch.
     if (!batching_.empty()) wait = std::min(wait, std::max<std::int64_t>(0, nextBatchDue_ - nowMicros()));
     const std::int64_t mayWait = wait;
-    // Under load a round starts at most every kRoundMicros, so that the walks over every slot of the
+    // Under load a round starts at most every roundMicros_, so that the walks over every slot of the
     // host that each read and flush make are paid per round rather than per datagram. ENet stops
     // reading at a connection opened or closed, though: what is still in the socket then is read at
     // once, or a crowd of players connecting would wait out a round each.
     if (wait > 0 && roundStartedAt_ >= 0 && !readCutShort_) {
-        std::int64_t rest = std::min(wait, roundStartedAt_ + kRoundMicros - nowMicros());
+        std::int64_t rest = std::min(wait, roundStartedAt_ + roundMicros_ - nowMicros());
         if (rest > 0) {
             sleepFor(rest);
             wait -= rest;

@@ -52,7 +52,8 @@ public:
 
     // Waits up to `timeoutMillis` for traffic, handles everything that arrived, then sends what the
     // core answered. Returns the number of network events handled. With a timeout, a round starts
-    // no sooner than a millisecond after the last one began (see the README's service rounds).
+    // no sooner than a millisecond after the last one began (less on a host of few slots; see the
+    // README's service rounds).
     int service(int timeoutMillis);
 
     const RoomServerCore& core() const { return *core_; }
@@ -117,6 +118,7 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;
+    std::int64_t roundMicros_ = 0;  // the shortest time from the start of one round to the next
     std::int64_t roundStartedAt_ = -1;
     bool readCutShort_ = false;  // the last round's read stopped at a connection opened or closed
     std::int64_t lastRan_ = -1;    // when the service loop was last seen running
