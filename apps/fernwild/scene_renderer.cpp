@@ -611,10 +611,14 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (auto* label = dynamic_cast<platform::Label*>(w); label && isBareNumber(label->text))
             if (const platform::Image* picture = pictureOf(label->object())) namedPictures.insert(picture);
 
-    // The description line stands out from the other labels.
+    // The description line stands out from the other labels. The world screen's hint to the key q
+    // (the debug overlay) is for developers: a child's screen leaves it out, the key still works.
     const platform::Label* description = nullptr;
-    if (auto* screen = findByClass(device, "GameController"))
+    const Object* developerHint = nullptr;
+    if (auto* screen = findByClass(device, "GameController")) {
         if (Object* o = platform::readObject(*screen, "descriptionLabel")) description = o->get<platform::Label>();
+        developerHint = platform::readObject(*screen, "keyHidden");
+    }
 
     // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
     // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
@@ -653,6 +657,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         const Object& o = w->object();
         const platform::Rect canvasRect = w->screenRect();
         if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
+        if (developerHint && insideTree(o, *developerHint)) continue;
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
         CellRect area = pass.canvas.toCells(canvasRect);

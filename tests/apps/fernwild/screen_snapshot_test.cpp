@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
 #include "apps/fernwild/client_test_support.h"
+#include "fernwild/client_options.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
 #include "gamekit/game_state.h"
@@ -299,6 +301,40 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {}}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+// The whole screen as text, one row a line.
+std::string screenText(Device& d, const InputRouter& keys, int columns, int rows) {
+    CellGrid grid(columns, rows);
+    SceneRenderer renderer;
+    renderer.render(d, grid, keys.renderOptions());
+    std::string screen;
+    for (const auto& row : trimmedRows(grid)) screen += row + "\n";
+    return screen;
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The debug overlay is a developer's tool: neither the world nor the child's key help points to it,
+// --help does, and its key still shows it.
+TEST(Screens, TheDebugOverlayIsToldToDevelopersNotToAChild) {
+    auto d = world();
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+        const std::string screen = screenText(*d, keys, columns, rows);
+        EXPECT_EQ(lowered(screen).find("debug"), std::string::npos) << screen;
+    }
+    for (const std::string& line : keys.helpLines()) EXPECT_EQ(lowered(line).find("debug"), std::string::npos) << line;
+    EXPECT_NE(kUsage.find("debug overlay"), std::string_view::npos);
+
+    keys.handle(KeyEvent::character(U'q'), 0, {});
+    d->advance(platform::kFixedStepMicros);
+    keys.afterFrame();
+    run(*d, 0.1);
+    EXPECT_NE(screenText(*d, keys, 80, 24).find("isMasterClient"), std::string::npos) << screenText(*d, keys, 80, 24);
+}
 
 // Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
 // line beside the hint to his first mission, then opens the player list to look her up: the chat
