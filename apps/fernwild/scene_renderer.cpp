@@ -657,6 +657,9 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         const Object& o = w->object();
         const platform::Rect canvasRect = w->screenRect();
         if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
+        // A panel on its way out has been put away: it takes no input, and gliding off across the
+        // terminal's few rows it would cover the buttons that have come back in its place.
+        if (!panelsInPlace(o)) continue;
         if (developerHint && insideTree(o, *developerHint)) continue;
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();

@@ -336,6 +336,27 @@ TEST(Screens, TheDebugOverlayIsToldToDevelopersNotToAChild) {
     EXPECT_NE(screenText(*d, keys, 80, 24).find("isMasterClient"), std::string::npos) << screenText(*d, keys, 80, 24);
 }
 
+// A first arrival: the island's introduction has its skip button where the world screen's buttons
+// come back once it is pressed. The button shows, and, pressed, goes without covering them.
+TEST(Screens, TheIntroductionsSkipButtonLeavesTheWorldScreensButtonsWhole) {
+    auto d = world();
+    run(*d, 5);  // the skip button comes 5 s in
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}})
+        EXPECT_NE(screenText(*d, keys, columns, rows).find("Skip"), std::string::npos);
+    d->activeScene()->findIncludingInactive("skipButton")->get<platform::Button>()->click();
+    for (int frame = 0; frame < 25; ++frame) {
+        d->advance(platform::kFixedStepMicros);
+        for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + ", frame " + std::to_string(frame));
+            const std::string screen = screenText(*d, keys, columns, rows);
+            EXPECT_NE(screen.find("Journal"), std::string::npos) << screen;
+            EXPECT_NE(screen.find("[m]"), std::string::npos) << screen;  // the quit button's key
+            EXPECT_EQ(screen.find("Skip"), std::string::npos) << screen;
+        }
+    }
+}
+
 // Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
 // line beside the hint to his first mission, then opens the player list to look her up: the chat
 // and the rest both read, at both terminal sizes; then her biography, which covers the chat.
