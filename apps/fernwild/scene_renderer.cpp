@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <ranges>
 #include <set>
 
@@ -368,6 +370,91 @@ char32_t avatarGlyph(const Object& avatar) {
     return U'@';
 }
 
+// A text cut to `width` cells: whole when it fits, else its first characters and an ellipsis.
+std::u32string fitted(std::u32string text, int width) {
+    if (static_cast<int>(text.size()) <= width) return text;
+    if (width <= 0) return {};
+    text.resize(static_cast<std::size_t>(width - 1));
+    text += U'\u2026';
+    return text;
+}
+
+// Where the terminal puts the widgets of list entries (the children of a grid), when the canvas's
+// places would cut their texts: an entry's cell rows come out of its canvas rectangle with rounding,
+// one or two of them by where it falls, and its name has a few columns beside its level and
+// buttons. So the terminal lays each list out on whole rows from its top: every entry one row when
+// all its texts fit their columns, else two, the first text (the name) on a row of its own across
+// the entry and the rest on the row under it, side by side from their own columns. An entry that
+// is a button itself draws its own caption and is left where it is. Entries below the list's last
+// row are not drawn (`height` 0).
+struct EntryPlaces {
+    std::map<const platform::Widget*, CellRect> areas;
+    std::set<const platform::Label*> titles;  // cut with an ellipsis where even a row is too narrow
+};
+
+EntryPlaces placeListEntries(const std::vector<platform::Widget*>& widgets, const CanvasMapping& canvas,
+                             const std::set<const platform::Label*>& captions,
+                             const std::function<int(const platform::Widget&)>& textWidth) {
+    EntryPlaces places;
+    for (platform::Widget* w : widgets) {
+        auto* grid = dynamic_cast<platform::Grid*>(w);
+        if (!grid || !panelsInPlace(grid->object())) continue;
+        struct Entry {
+            std::vector<platform::Widget*> parts;
+            const platform::Label* title = nullptr;
+            CellRect span;
+        };
+        std::vector<Entry> entries;
+        bool oneRow = true;
+        const Object& list = grid->object();
+        for (std::size_t c = 0; c < list.childCount(); ++c) {
+            const Object* root = list.child(c);
+            if (!root->activeInHierarchy() || root->get<platform::Button>()) continue;
+            Entry entry;
+            for (platform::Widget* part : widgets) {
+                if (!insideTree(part->object(), *root)) continue;
+                entry.parts.push_back(part);
+                const CellRect area = canvas.toCells(part->screenRect());
+                entry.span = unite(entry.span, area);
+                auto* label = dynamic_cast<platform::Label*>(part);
+                if (label && captions.count(label)) continue;
+                if (label && !entry.title && !label->text.empty()) entry.title = label;
+                if (textWidth(*part) > area.width) oneRow = false;
+            }
+            if (!entry.parts.empty()) entries.push_back(std::move(entry));
+        }
+        if (entries.empty()) continue;
+        const CellRect rows = canvas.toCells(grid->screenRect());
+        const int height = oneRow ? 1 : 2;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
+            const int top = rows.y + static_cast<int>(i) * height;
+            const bool shown = top + height <= rows.y + rows.height;
+            int next = entry.span.x;  // the next free column of the second row
+            for (platform::Widget* part : entry.parts) {
+                CellRect own = canvas.toCells(part->screenRect());
+                CellRect& area = places.areas[part];
+                if (!shown) {
+                    area = {own.x, top, own.width, 0};
+                } else if (auto* picture = dynamic_cast<platform::Image*>(part); picture && own.width >= entry.span.width) {
+                    area = {entry.span.x, top, entry.span.width, height};  // the entry's background
+                } else if (oneRow) {
+                    area = {own.x, top, own.width, 1};
+                } else if (part == entry.title) {
+                    area = {entry.span.x, top, entry.span.width, 1};
+                    places.titles.insert(entry.title);
+                } else {
+                    const int x = std::max(own.x, next);
+                    area = {x, top + 1, std::max(own.width, textWidth(*part)), 1};
+                    if (!(dynamic_cast<platform::Label*>(part) && captions.count(static_cast<platform::Label*>(part))))
+                        next = x + area.width + 1;
+                }
+            }
+        }
+    }
+    return places;
+}
+
 }  // namespace
 
 // --- the pass ------------------------------------------------------------------------------------
@@ -600,10 +687,26 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         return std::any_of(buttonTrees.begin(), buttonTrees.end(), [&](const Object* b) { return insideTree(o, *b); });
     };
 
+    // How many columns a widget's text needs: a label's text, a button's key and caption.
+    auto textWidth = [&](const platform::Widget& w) {
+        if (auto* label = dynamic_cast<const platform::Label*>(&w)) return static_cast<int>(decodeUtf8(label->text).size());
+        if (auto* button = dynamic_cast<const platform::Button*>(&w)) {
+            const std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
+            const int keyWidth = key.empty() ? 0 : static_cast<int>(decodeUtf8(key).size()) + 3;  // "[k] "
+            return keyWidth + static_cast<int>(decodeUtf8(button->caption()).size());
+        }
+        return 0;
+    };
+    const EntryPlaces entries = placeListEntries(widgets, pass.canvas, captions, textWidth);
+    auto cellsOf = [&](const platform::Widget& w) {
+        auto placed = entries.areas.find(&w);
+        return placed != entries.areas.end() ? placed->second : pass.canvas.toCells(w.screenRect());
+    };
+
     // Where the buttons sit, so that a tight one grows only into a free gap.
     std::vector<CellRect> buttonAreas;
     for (auto* w : widgets)
-        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(pass.canvas.toCells(w->screenRect()));
+        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(cellsOf(*w));
 
     // Pictures whose names a number next to them takes as its word.
     std::set<const platform::Image*> namedPictures;
@@ -663,7 +766,8 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (developerHint && insideTree(o, *developerHint)) continue;
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
-        CellRect area = pass.canvas.toCells(canvasRect);
+        CellRect area = cellsOf(*w);
+        if (area.empty()) continue;  // an entry below the last row of its list
         bool behindDialog = dialogPanel && !inDialog && w->depth < dialogDepth;
         if (behindDialog && frameArea.overlaps(area)) continue;  // hidden by the dialog
         const bool takesInput = !behindDialog && panelsInPlace(o);
@@ -689,6 +793,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 if (const platform::Image* picture = pictureOf(o)) shown = picture->sprite + " " + shown;
             auto lines = area.height > 1 ? wrapUtf8(shown, area.width)
                                          : std::vector<std::u32string>{decodeUtf8(shown)};
+            if (entries.titles.count(label)) lines = {fitted(decodeUtf8(shown), area.width)};
             // A text of several lines over the map (the debug overlay) is a panel of its own.
             if (world_ && shown.find('\n') != std::string::npos) grid.fill(area, U' ', {});
             textBlock(grid, area, lines, label->alignment, style, world_.has_value());

@@ -357,42 +357,57 @@ TEST(Screens, TheIntroductionsSkipButtonLeavesTheWorldScreensButtonsWhole) {
     }
 }
 
-// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
-// line beside the hint to his first mission, then opens the player list to look her up: the chat
-// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
-TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
-    const std::string rex = "000000000001Rex", ann = "000000000002Ann";
+// Players on their phones in one room of an in-process server, stepped together.
+struct Room {
     platform::LocalRoomServer server;
     std::vector<std::unique_ptr<Device>> devices;
     std::int64_t now = 0;
-    auto step = [&](int frames) {
+
+    void step(int frames) {
         for (int i = 0; i < frames; ++i) {
             now += platform::kFixedStepMicros;
             server.advanceTo(now);
             for (auto& d : devices) d->advance(platform::kFixedStepMicros);
         }
-    };
-    for (const std::string& name : {rex, ann}) {
-        platform::DeviceParts parts;
-        parts.name = name;
-        parts.room = std::make_unique<platform::LocalRoomClient>(server);
-        auto d = std::make_unique<Device>(std::move(parts));
-        scenes::installGame(*d);
-        game::writePlayValues(*d);
-        game::profileOf(*d).setInt("Over13", 1);  // chat is for players of 13 and over
-        d->room().connect("v1.0", name);
-        devices.push_back(std::move(d));
     }
-    step(5);
-    devices[0]->room().createRoom("Chat DINO", {});
-    step(5);
-    devices[1]->room().joinRoom("Chat DINO");
-    step(5);
-    for (auto& d : devices) {
-        ASSERT_TRUE(d->room().inRoom());
-        d->room().setDeliveryPaused(true);
-        d->loadScene("Main1");
+    // Every player (a network name: the ID, then the name) connects, the first makes the room and
+    // the others join it, and all go to the island; `profile` adds to what the menus write.
+    bool arrive(const std::vector<std::string>& names, const std::function<void(Device&)>& profile = {}) {
+        for (const std::string& name : names) {
+            platform::DeviceParts parts;
+            parts.name = name;
+            parts.room = std::make_unique<platform::LocalRoomClient>(server);
+            auto d = std::make_unique<Device>(std::move(parts));
+            scenes::installGame(*d);
+            game::writePlayValues(*d);
+            if (profile) profile(*d);
+            d->room().connect("v1.0", name);
+            devices.push_back(std::move(d));
+        }
+        step(5);
+        devices[0]->room().createRoom("Chat DINO", {});
+        step(5);
+        for (std::size_t i = 1; i < devices.size(); ++i) devices[i]->room().joinRoom("Chat DINO");
+        step(5);
+        for (auto& d : devices) {
+            if (!d->room().inRoom()) return false;
+            d->room().setDeliveryPaused(true);
+            d->loadScene("Main1");
+        }
+        return true;
     }
+};
+
+// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
+// line beside the hint to his first mission, then opens the player list to look her up: the chat
+// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
+TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
+    Room room;
+    ASSERT_TRUE(room.arrive({"000000000001Rex", "000000000002Ann"}, [](Device& d) {
+        game::profileOf(d).setInt("Over13", 1);  // chat is for players of 13 and over
+    }));
+    auto& devices = room.devices;
+    auto step = [&](int frames) { room.step(frames); };
     step(300);  // the skip button of the island's introduction comes after 5 s
     Device& r = *devices[0];
     platform::Object* skip = r.activeScene()->findIncludingInactive("skipButton");
@@ -439,6 +454,44 @@ TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
     {
         SCOPED_TRACE("a biography");
         expectReadable({"User Name: Ann", "Favourite Activity:", "Son:", "Daughter:", "Back"});
+    }
+}
+
+// The player list of a full row of names: each whole on a row of its own at both sizes, the
+// longest a child can type too; only a longer one (another game's) is cut, visibly. Its level and
+// buttons read under it, and no two buttons share a cell.
+TEST(Screens, ThePlayerListShowsEveryNameWhole) {
+    Room room;
+    ASSERT_TRUE(room.arrive({"000000000001Rex", "000000000002Ann", "000000000003Devious-Fearsome",
+                             "000000000004Fearsome-Chompersaur", "000000000005Velociraptor-Stronghorn"},
+                            [](Device& d) { game::profileOf(d).setInt("IntroCagesShown", 1); }));
+    Device& rex = *room.devices[0];
+    room.step(50);
+    rex.activeScene()->findComponent<game::PlayerList>()->OpenPlayList();
+    room.step(50);
+    struct Size {
+        int columns, rows;
+        std::vector<std::string> names;  // as each shows
+    };
+    for (const Size& size : {Size{80, 24, {"Ann", "Devious-Fearsome", "Fearsome-Chompersaur", "Velociraptor-Strong\u2026"}},
+                             Size{120, 40, {"Ann", "Devious-Fearsome", "Fearsome-Chompersaur", "Velociraptor-Stronghorn"}}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        CellGrid grid(size.columns, size.rows);
+        SceneRenderer renderer;
+        InputRouter keys(rex);
+        renderer.render(rex, grid, keys.renderOptions());
+        const auto rows = trimmedRows(grid);
+        std::string screen;
+        for (const auto& row : rows) screen += row + "\n";
+        for (const std::string& name : size.names) {
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(name) != std::string::npos; });
+            ASSERT_NE(row, rows.end()) << name << "\n" << screen;
+            EXPECT_NE(std::next(row)->find("Level 1"), std::string::npos) << name << "\n" << screen;
+        }
+        const auto& spots = renderer.hotspots();
+        for (std::size_t i = 0; i < spots.size(); ++i)
+            for (std::size_t j = i + 1; j < spots.size(); ++j)
+                EXPECT_FALSE(spots[i].area.overlaps(spots[j].area)) << i << " and " << j << "\n" << screen;
     }
 }
 
