@@ -749,6 +749,29 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         frameArea = unite(content, pictures);
         if (first) dialogPanel = nullptr;
     }
+    // An opaque panel drawn over others (the journal, the player list) hides what it overlaps
+    // whole: a button or a text partly under its edge would show a cut word beside it.
+    struct Cover {
+        CellRect area;
+        std::size_t order;
+        const Object* root;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        auto* picture = dynamic_cast<platform::Image*>(widgets[i]);
+        if (!picture) continue;
+        const Object& o = picture->object();
+        if (inButton(o) || o.compareTag(kJoystickTag) || (dialogPanel && insideTree(o, *dialogPanel))) continue;
+        if (!onCanvas(picture->screenRect()) || !panelsInPlace(o) || widgetAlpha(o, picture->color.a) < 0.5f) continue;
+        const CellRect area = cellsOf(*picture);
+        if (!area.empty() && !isIcon(area)) covers.push_back({area, i, &o});
+    }
+    auto covered = [&](std::size_t order, const Object& o, const CellRect& area) {
+        return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.order > order && c.area.overlaps(area) && !insideTree(o, *c.root);
+        });
+    };
+
     bool dialogFramed = false;
     auto frameDialog = [&]() {
         grid.fill(frameArea, U' ', {});
@@ -756,7 +779,8 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         dialogFramed = true;
     };
 
-    for (platform::Widget* w : widgets) {
+    for (std::size_t order = 0; order < widgets.size(); ++order) {
+        platform::Widget* w = widgets[order];
         const Object& o = w->object();
         const platform::Rect canvasRect = w->screenRect();
         if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
@@ -770,6 +794,8 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (area.empty()) continue;  // an entry below the last row of its list
         bool behindDialog = dialogPanel && !inDialog && w->depth < dialogDepth;
         if (behindDialog && frameArea.overlaps(area)) continue;  // hidden by the dialog
+        const bool isPanel = dynamic_cast<platform::Image*>(w) && !isIcon(area);
+        if (!isPanel && covered(order, o, area)) continue;
         const bool takesInput = !behindDialog && panelsInPlace(o);
 
         // A widget that follows a world object (a name tag) sits just above it.

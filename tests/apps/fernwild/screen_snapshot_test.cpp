@@ -398,6 +398,39 @@ struct Room {
     }
 };
 
+// The journal opened by a returning player covers part of the world screen's buttons, its own
+// button among them: what it overlaps is hidden whole, never a word cut at its edge, and takes no
+// click; its close button does.
+TEST(Screens, AnOpenPanelHidesTheButtonsItOverlapsWhole) {
+    auto d = gameDevice();
+    game::writePlayValues(*d);
+    game::profileOf(*d).setInt("IntroCagesShown", 1);  // the island's introduction was seen before
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    d->activeScene()->find("journalButton")->get<platform::Button>()->click();
+    run(*d, 1);
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        CellGrid grid(columns, rows);
+        SceneRenderer renderer;
+        renderer.render(*d, grid, keys.renderOptions());
+        std::string screen;
+        for (const auto& row : trimmedRows(grid)) screen += row + "\n";
+        for (const std::string& row : trimmedRows(grid)) {
+            if (row.find("ournal") != std::string::npos) {
+                EXPECT_NE(row.find("Journal"), std::string::npos) << screen;
+            }
+        }
+        std::vector<std::string> pressable;
+        for (const auto& h : renderer.hotspots())
+            if (auto* b = dynamic_cast<const platform::Button*>(h.widget.get())) pressable.push_back(b->caption());
+        EXPECT_NE(std::find(pressable.begin(), pressable.end(), "Close"), pressable.end()) << screen;
+        EXPECT_EQ(std::find(pressable.begin(), pressable.end(), "Journal"), pressable.end()) << screen;
+    }
+}
+
 // Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
 // line beside the hint to his first mission, then opens the player list to look her up: the chat
 // and the rest both read, at both terminal sizes; then her biography, which covers the chat.
