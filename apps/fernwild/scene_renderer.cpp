@@ -909,12 +909,12 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name in round brackets (square ones
-                // are keys), unless a number beside it already says it in words. One too narrow
-                // for a word would show a lone letter that reads as a key: it is left out.
-                if (image->sprite.empty() || namedPictures.count(image) || area.width < 4) continue;
-                std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"(" + name.substr(0, static_cast<std::size_t>(area.width - 2)) + U")";
+                // An icon: its picture's name in round brackets (square ones are keys), unless a
+                // number beside it already says it in words. One too narrow for the whole name is
+                // left out: cut, a name reads as another word (the giver's "(give)").
+                if (image->sprite.empty() || namedPictures.count(image)) continue;
+                const std::u32string icon = U"(" + decodeUtf8(image->sprite) + U")";
+                if (static_cast<int>(icon.size()) > area.width) continue;
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.

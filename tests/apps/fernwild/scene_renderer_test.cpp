@@ -161,6 +161,18 @@ TEST(Renderer, NumbersSayWhatTheyCountByTheirPictures) {
     EXPECT_NE(rows.back().find("coins 3"), std::string::npos) << rows.back();
 }
 
+// An icon says its picture's whole name, or nothing: a cut name would read as another word.
+TEST(Renderer, AnIconShowsItsWholeNameOrNothing) {
+    auto r = render([](Scene& scene) {
+        for (auto [name, x] : {std::pair{"vet", 0.0f}, std::pair{"friends", 640.0f}}) {
+            auto& icon = scene.create(name).add<Image>();
+            icon.rect = {x, 600, 240, 60};  // six columns
+            icon.sprite = name;
+        }
+    });
+    EXPECT_EQ(trimmedRows(r->grid)[1], "(vet)");  // and no part of the friends
+}
+
 TEST(Renderer, ALabelShowsOnlyWhatItsTypewriterHasTyped) {
     auto r = render(
         [](Scene& scene) {
