@@ -342,6 +342,17 @@ bool isBareNumber(std::string_view text) {
     return digit;
 }
 
+// What a button shows as its caption: its first label, else its name in words; a bare number
+// says what it counts by the button's picture ("coins 20").
+std::string shownCaption(const platform::Button& button) {
+    std::string caption = button.caption();
+    if (caption.empty()) caption = captionFromName(button.object().name());
+    if (isBareNumber(caption))
+        if (auto* picture = button.object().get<platform::Image>(); picture && !picture->sprite.empty())
+            caption = picture->sprite + " " + caption;
+    return caption;
+}
+
 // The picture that says what a number shows: the one on the number's own object, else a
 // sibling's (the clock beside a timer, the crystal beside a price), else its parent's (the coin
 // the balance sits on).
@@ -453,6 +464,92 @@ EntryPlaces placeListEntries(const std::vector<platform::Widget*>& widgets, cons
         }
     }
     return places;
+}
+
+// One-row buttons side by side (the balance, the camera and the photo along the top of the world
+// screen) keep a blank cell between them, or their faces run together and read as one word
+// ("coins 20crystal 0"). Where a run of them needs more columns than their cells give, they spread
+// over the free cells at its ends, each as wide as its words. A run with no room is left as it is.
+// `wholeWidth` is what a button's key in brackets and caption take, `leastWidth` the key without
+// them: a run that has no room for the first takes the second.
+void spreadButtonRows(const std::vector<platform::Widget*>& widgets, const CanvasMapping& canvas,
+                      const std::set<const platform::Label*>& captions,
+                      const std::function<int(const platform::Widget&)>& wholeWidth,
+                      const std::function<int(const platform::Widget&)>& leastWidth,
+                      std::map<const platform::Widget*, CellRect>& areas, std::vector<CellRect>& gaps) {
+    struct Face {
+        platform::Widget* button;
+        CellRect area;
+        int whole, least;
+        int need = 0;
+    };
+    std::vector<Face> faces;
+    std::vector<CellRect> taken;  // what the buttons and texts hold, which a spread run keeps clear of
+    for (platform::Widget* w : widgets) {
+        if (!onCanvas(w->screenRect()) || !panelsInPlace(w->object())) continue;
+        const CellRect area = canvas.toCells(w->screenRect());
+        if (auto* label = dynamic_cast<platform::Label*>(w); label && !captions.count(label) && !label->text.empty())
+            taken.push_back(area);
+        if (!dynamic_cast<platform::Button*>(w)) continue;
+        taken.push_back(area);
+        if (area.height == 1 && !areas.count(w)) faces.push_back({w, area, wholeWidth(*w), leastWidth(*w)});
+    }
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        return a.area.y != b.area.y ? a.area.y < b.area.y : a.area.x < b.area.x;
+    });
+    auto freeCell = [&](int column, int row, const std::vector<const Face*>& run) {
+        return std::none_of(taken.begin(), taken.end(), [&](const CellRect& r) {
+            if (!r.contains(column, row)) return false;
+            return std::none_of(run.begin(), run.end(), [&](const Face* f) { return f->area == r; });
+        });
+    };
+    for (std::size_t first = 0; first < faces.size();) {
+        // A run: buttons on one row whose words come within two cells of the next one's (a run
+        // that grows by a cell towards such a neighbour would touch it).
+        std::vector<Face*> run{&faces[first]};
+        std::size_t next = first + 1;
+        // Where a face of `width` centred on its own cells begins.
+        auto centred = [](const Face& f, int width) { return f.area.x + (f.area.width - width) / 2; };
+        while (next < faces.size() && faces[next].area.y == run.back()->area.y &&
+               centred(faces[next], faces[next].least) <= centred(*run.back(), run.back()->least) + run.back()->least + 2)
+            run.push_back(&faces[next++]);
+        first = next;
+        if (run.size() < 2) continue;
+        const int row = run.front()->area.y;
+        const std::vector<const Face*> members(run.begin(), run.end());
+        int left = run.front()->area.x, right = run.back()->area.x + run.back()->area.width;  // [left, right)
+        auto roomFor = [&](int total) {
+            while (right - left < total) {
+                if (right < canvas.columns && freeCell(right, row, members)) ++right;
+                else if (left > 0 && freeCell(left - 1, row, members)) --left;
+                else break;
+            }
+            return right - left >= total;
+        };
+        int whole = -1, least = -1;
+        for (const Face* f : run) {
+            whole += f->whole + 1;
+            least += f->least + 1;
+        }
+        const bool wide = roomFor(whole);
+        if (!wide && !roomFor(least)) continue;
+        for (Face* f : run) f->need = wide ? f->whole : f->least;
+        // Each keeps to its own cells as far as the ones before it and after it let it.
+        std::vector<int> xs;
+        int cursor = left;
+        for (const Face* f : run) {
+            xs.push_back(std::max(cursor, centred(*f, f->need)));
+            cursor = xs.back() + f->need + 1;
+        }
+        for (std::size_t i = run.size(); i-- > 0;) {
+            const int end = i + 1 < run.size() ? xs[i + 1] - 1 : right;
+            xs[i] = std::min(xs[i], end - run[i]->need);
+        }
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            areas[run[i]->button] = {xs[i], row, run[i]->need, 1};
+            if (i + 1 < run.size()) gaps.push_back({xs[i] + run[i]->need, row, xs[i + 1] - xs[i] - run[i]->need, 1});
+        }
+    }
 }
 
 }  // namespace
@@ -693,11 +790,19 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (auto* button = dynamic_cast<const platform::Button*>(&w)) {
             const std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
             const int keyWidth = key.empty() ? 0 : static_cast<int>(decodeUtf8(key).size()) + 3;  // "[k] "
-            return keyWidth + static_cast<int>(decodeUtf8(button->caption()).size());
+            return keyWidth + static_cast<int>(decodeUtf8(shownCaption(*button)).size());
         }
         return 0;
     };
-    const EntryPlaces entries = placeListEntries(widgets, pass.canvas, captions, textWidth);
+    auto leastWidth = [&](const platform::Widget& w) {
+        auto* button = dynamic_cast<const platform::Button*>(&w);
+        const std::string key = button && pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
+        return textWidth(w) - (key.empty() ? 0 : 2);  // "k caption" for "[k] caption"
+    };
+    EntryPlaces entries = placeListEntries(widgets, pass.canvas, captions, textWidth);
+    std::vector<CellRect> buttonGaps;  // the blanks kept between the buttons of a spread row
+    spreadButtonRows(widgets, pass.canvas, captions, textWidth, leastWidth, entries.areas, buttonGaps);
+    for (const CellRect& gap : buttonGaps) grid.fill(gap, U' ', {});
     auto cellsOf = [&](const platform::Widget& w) {
         auto placed = entries.areas.find(&w);
         return placed != entries.areas.end() ? placed->second : pass.canvas.toCells(w.screenRect());
@@ -828,11 +933,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             const bool pressable = button->interactable && takesInput;
             const bool focused = pass.options.focused == w;
             Style style = focused ? kFocusStyle : (pressable ? kButtonStyle : kButtonDisabledStyle);
-            std::string caption = button->caption();
-            if (caption.empty()) caption = captionFromName(o.name());
-            if (isBareNumber(caption))
-                if (auto* picture = o.get<platform::Image>(); picture && !picture->sprite.empty())
-                    caption = picture->sprite + " " + caption;
+            const std::string caption = shownCaption(*button);
             std::string key = pass.options.keyHint && !behindDialog ? pass.options.keyHint(*button) : std::string();
             CellRect face = area;
             if (face.height < 2) {

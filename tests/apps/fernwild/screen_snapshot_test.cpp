@@ -66,6 +66,17 @@ std::unique_ptr<Device> world() {
     return d;
 }
 
+// ... with coins from missions: a balance of two digits fills its button.
+std::unique_ptr<Device> richWorld() {
+    auto d = gameDevice();
+    game::writePlayValues(*d);
+    game::profileOf(*d).setInt("hShoes", 120);
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    return d;
+}
+
 // Standing in the mission giver's circle: the first mission is offered over the world's buttons.
 std::unique_ptr<Device> missionOffer() {
     auto d = world();
@@ -284,12 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"Start", "No"}},
         Screen{"GoalOutOfSight80", world, 80, 24, {28, 1, 52, 4},
                {
-                   "o      ,        ,  coins 0 crystal 0v Camerac Photo",
+                   "o      ,      coins 0 crystal 0 [v] Camera [c] Photo",
                    "     ,    \"         \"        \" ,",
-                   "\"  \"   ,             ,   ,           +   -  [m]Quit",
+                   "\"  \"   ,             ,   ,           +  ,- [m] Quit",
                    "  \"      20 m ^        ,                         \"",
                },
                {}},
+        // The buttons along the top keep a blank between them, however long the balance.
+        Screen{"TopButtonsApart80", richWorld, 80, 24, {40, 1, 40, 1}, {"coins 120 crystal 0 [v] Camera [c] Photo"}, {}},
         Screen{"GoalOutOfSight120", world, 120, 40, {40, 1, 80, 6},
                {
                    " ,\", \" \"\" ,        , \"  \"        coins 0     crystal 0      [v]        [c]     ,",
