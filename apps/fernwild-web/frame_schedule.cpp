@@ -7,7 +7,9 @@ namespace fw::web {
 void FrameSchedule::input(double now) {
     const bool afterQuiet = now - lastInput_ >= kPeriod;
     lastInput_ = now;
-    if (!afterQuiet) return;
+    if (afterQuiet) quickFrom_ = now;
+    // A finger lands and then slides: what comes soon after the first touch is followed as quickly.
+    else if (quick_ == 0 || now - quickFrom_ > kQuickWindow) return;
     quick_ = kQuickFrames + 1;  // the frame that takes the input, then the quick ones after it
     due_ = std::min(due_, std::max(now, last_ + kQuickPeriod));
 }

@@ -3,8 +3,9 @@
 // key or tap that comes after a quiet spell runs a frame at once and the next few at twice the rate:
 // what it sets off in the game (the stick read, the animal steered, its body moved by the next fixed
 // steps) takes a few frames to work through, and at the host's rate each of them is a long wait for
-// the child's finger. Input that keeps coming (a finger sliding on) waits for the next frame, so a
-// device never runs more than twice the host's rate.
+// the child's finger. Input that keeps coming (a finger sliding on) is followed quickly only for a
+// period after the first, then waits for the next frame; a device never runs more than twice the
+// host's rate.
 
 #include <limits>
 
@@ -19,6 +20,8 @@ public:
     // Frames at the quick rate after the one the input ran: the stick is read in the first, the
     // animal steered in the next, and its body has moved by the fixed steps of the two after.
     static constexpr int kQuickFrames = 3;
+    // Input this soon after the one that ended a quiet spell is followed as quickly as that one.
+    static constexpr double kQuickWindow = kPeriod;
 
     explicit FrameSchedule(double now) : due_(now + kPeriod), last_(now) {}
 
@@ -33,6 +36,7 @@ private:
     double due_;
     double last_;  // when the last frame ran
     double lastInput_ = -std::numeric_limits<double>::infinity();
+    double quickFrom_ = 0;  // when the input that ended the last quiet spell came
     int quick_ = 0;  // frames still to run at the quick rate
 };
 

@@ -47,8 +47,9 @@ TEST(FrameSchedule, FramesFollowTheHostsRateAndComeSoonerAfterATouch) {
         {"a touch after a quiet spell: a frame at once, three quick ones, the host's rate again",
          {55}, 180, {33, 55, 72, 88, 105, 138, 172}},
         {"a touch just after a frame: half a period after that frame", {40}, 140, {33, 50, 67, 83, 100, 133}},
-        {"a touch as a quick frame is due: no frame more", {55, 88}, 140, {33, 55, 72, 88, 105, 138}},
-        {"a finger that keeps sliding brings only its first move forward", sliding, 210, {33, 55, 72, 88, 105, 138, 172, 205}},
+        {"a finger that lands and slides: the slide is followed as quickly", {55, 60}, 160, {33, 55, 72, 88, 105, 122, 155}},
+        {"a finger that keeps sliding: quick frames for a period after it lands, then the host's rate", sliding, 210,
+         {33, 55, 72, 88, 105, 122, 138, 172, 205}},
         {"a second touch after another quiet spell is brought forward again", {55, 150}, 220,
          {33, 55, 72, 88, 105, 138, 155, 172, 188, 205}},
     };
