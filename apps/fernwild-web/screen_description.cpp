@@ -351,14 +351,26 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
     std::vector<Object*>& pending = pending_;
     const std::vector<Object*> roots = scene.roots();
     pending.assign(roots.begin(), roots.end());
+    std::size_t met = 0;
+    bool sameWalk = true;  // every object met where the last walk met it
     while (!pending.empty()) {
         Object* o = pending.back();
         pending.pop_back();
         if (!o || !o->activeInHierarchy()) continue;
         if (!o->compareTag(client::kAvatarTag))
             for (std::size_t i = o->childCount(); i-- > 0;) pending.push_back(o->child(i));
-        auto [entry, fresh] = thingsByObject_.try_emplace(o);
-        Thing& thing = entry->second;
+        bool fresh = false;
+        Thing* found = met < walkOrder_.size() && walkOrder_[met].first == o ? walkOrder_[met].second : nullptr;
+        if (!found) {
+            sameWalk = false;
+            auto entry = thingsByObject_.try_emplace(o);
+            found = &entry.first->second;
+            fresh = entry.second;
+            if (met < walkOrder_.size()) walkOrder_[met] = {o, found};
+            else walkOrder_.emplace_back(o, found);
+        }
+        ++met;
+        Thing& thing = *found;
         if (!fresh && thing.object.get() != o) {
             // A new object where a destroyed one was: the old one goes from the page.
             if (thing.listed) unlist(thing.id);
@@ -471,15 +483,35 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
         }
         things_[std::to_string(id)] = std::move(e);
     }
-    // What was not shown this frame goes from the page; a destroyed object is forgotten.
+    sameWalk = sameWalk && met == walkOrder_.size();
+    walkOrder_.resize(met);
+    // What was not shown this frame goes from the page. After the same walk as the last, only what
+    // was met can be on the page (the rest went when it was last not met), and no object met before
+    // has gone.
+    if (sameWalk) {
+        for (auto& [object, thing] : walkOrder_)
+            if (thing->listed && thing->shown != frame_) {
+                unlist(thing->id);
+                thing->listed = false;
+            }
+        return;
+    }
+    // A destroyed object is forgotten.
+    bool forgot = false;
     for (auto it = thingsByObject_.begin(); it != thingsByObject_.end();) {
         Thing& thing = it->second;
         if (thing.listed && thing.shown != frame_) {
             unlist(thing.id);
             thing.listed = false;
         }
-        it = thing.object ? std::next(it) : thingsByObject_.erase(it);
+        if (thing.object) {
+            ++it;
+        } else {
+            it = thingsByObject_.erase(it);
+            forgot = true;
+        }
     }
+    if (forgot) walkOrder_.clear();  // it may hold a thing forgotten just now
 }
 
 void ScreenDescriber::unlist(int id) {
@@ -491,6 +523,7 @@ void ScreenDescriber::forgetThings() {
     for (const auto& [object, thing] : thingsByObject_)
         if (thing.listed) thingChanges_.insert(thing.id);
     thingsByObject_.clear();
+    walkOrder_.clear();
     things_ = Json::object();
 }
 

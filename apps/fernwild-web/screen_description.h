@@ -136,6 +136,9 @@ private:
     std::uint64_t groundVersion_ = 0, lastGroundVersion_ = 0;
     std::unordered_map<const platform::Object*, Thing> thingsByObject_;
     std::vector<platform::Object*> pending_;  // the objects still to look at, kept for its room
+    // The objects in the order the last walk met them, with their things: while the scene stays as
+    // it is, the next walk meets them in the same order and finds each without looking it up.
+    std::vector<std::pair<const platform::Object*, Thing*>> walkOrder_;
     Json things_ = Json::object();
     std::set<int> thingChanges_;
     unsigned frame_ = 0;

@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -79,7 +80,6 @@ struct WebHost::Impl {
     tcp::acceptor acceptor;
     net::steady_timer timer;
     Clock::time_point started = Clock::now();
-    double lastFrame = 0;
     struct PageFile {
         std::string body, mime;
     };
@@ -88,6 +88,8 @@ struct WebHost::Impl {
         std::unique_ptr<HostedPlayer> hosted;
         std::weak_ptr<PageConnection> page;
         double lastSeen = 0;
+        FrameSchedule schedule;
+        double lastFrame = 0;
     };
     std::map<std::string, Player> players;  // by profile name
     bool stopped = false;
@@ -98,8 +100,12 @@ struct WebHost::Impl {
     double now() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
     platform::Result<void> loadPage();
     void accept();
-    void scheduleFrame();
-    void frame();
+    // Sets the timer for the first device whose frame is due.
+    void scheduleFrames();
+    // Runs the frame of every device that is due.
+    void frames();
+    // One device's frame; false when its player is let go.
+    bool frame(Player& player, double t);
     // The page's hello: finds or makes the player, or says the host is full.
     void welcome(const std::shared_ptr<PageConnection>& page, const std::optional<std::string>& token);
     void message(const std::shared_ptr<PageConnection>& page, const PageMessage& message);
@@ -274,48 +280,54 @@ void WebHost::Impl::accept() {
     });
 }
 
-void WebHost::Impl::scheduleFrame() {
-    // Frames keep to their rate: the next is due one period after the last was due, not after the
-    // last one's work ended (which would make 30 frames a second nearer 20 under load). A host
-    // that has fallen behind starts again from now rather than running frames back to back.
-    const auto period = std::chrono::microseconds(1'000'000 / kHostFramesPerSecond);
-    const auto due = timer.expiry() + period;
-    timer.expires_at(due < std::chrono::steady_clock::now() ? std::chrono::steady_clock::now() + period / 4 : due);
+void WebHost::Impl::scheduleFrames() {
+    if (stopped) return;
+    double due = now() + FrameSchedule::kPeriod;
+    for (const auto& [name, player] : players) due = std::min(due, player.schedule.due());
+    timer.expires_at(started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due)));
     timer.async_wait([this](beast::error_code ec) {
-        if (ec || stopped) return;
-        frame();
-        scheduleFrame();
+        if (ec || stopped) return;  // also when input set the timer again for an earlier frame
+        frames();
+        scheduleFrames();
     });
 }
 
-void WebHost::Impl::frame() {
+void WebHost::Impl::frames() {
+    // Devices due within a millisecond run together: one wake-up for frames that fall together.
     const double t = now();
-    const double dt = t - lastFrame;
-    lastFrame = t;
     for (auto it = players.begin(); it != players.end();) {
-        Player& player = it->second;
-        auto page = player.page.lock();
-        if (page) player.lastSeen = t;
-        player.hosted->frame(dt);
-        if (player.hosted->quit()) {
-            // The player left the game: the page says so, and the device is saved and let go.
-            if (page) {
-                page->send(R"({"t":"ended"})");
-                page->close(websocket::close_code::normal, "the game has ended");
-            }
-            it = players.erase(it);
-            continue;
-        }
-        if (!page && t - player.lastSeen > options.idleSeconds) {
+        if (it->second.schedule.due() > t + 0.001) {
+            ++it;
+        } else if (frame(it->second, t)) {
+            ++it;
+        } else {
             it = players.erase(it);  // its profile is closed with its device
-            continue;
         }
-        // A page still taking the last frame skips this one; the next patch carries both.
-        if (page && !page->busy()) {
-            if (auto update = player.hosted->pageUpdate()) page->send(std::move(*update));
-        }
-        ++it;
     }
+}
+
+bool WebHost::Impl::frame(Player& player, double t) {
+    const double dt = t - player.lastFrame;
+    player.lastFrame = t;
+    player.schedule.ran(t);
+    auto page = player.page.lock();
+    if (page) player.lastSeen = t;
+    player.hosted->frame(dt);
+    if (player.hosted->quit()) {
+        // The player left the game: the page says so, and the device is saved and let go.
+        if (page) {
+            page->send(R"({"t":"ended"})");
+            page->close(websocket::close_code::normal, "the game has ended");
+        }
+        return false;
+    }
+    if (!page && t - player.lastSeen > options.idleSeconds) return false;
+    // A page still taking the last frame skips this one; the next patch carries both. Frames go as
+    // soon as they are made: the page draws them at its display's next refresh.
+    if (page && !page->busy()) {
+        if (auto update = player.hosted->pageUpdate()) page->send(std::move(*update));
+    }
+    return true;
 }
 
 void WebHost::Impl::welcome(const std::shared_ptr<PageConnection>& page, const std::optional<std::string>& given) {
@@ -349,7 +361,9 @@ void WebHost::Impl::welcome(const std::shared_ptr<PageConnection>& page, const s
             page->close(websocket::close_code::internal_error, "the game could not start");
             return;
         }
-        found = players.emplace(name, Player{std::make_unique<HostedPlayer>(std::get<std::unique_ptr<client::LocalDevice>>(std::move(opened))), {}, now()}).first;
+        const double t = now();
+        found = players.emplace(name, Player{std::make_unique<HostedPlayer>(std::get<std::unique_ptr<client::LocalDevice>>(std::move(opened))),
+                                             {}, t, FrameSchedule(t), t}).first;
     }
     // The same player in a second tab takes over: one page per device.
     if (auto old = found->second.page.lock(); old && old != page)
@@ -370,7 +384,12 @@ void WebHost::Impl::message(const std::shared_ptr<PageConnection>& page, const P
     if (!page->welcomed) return page->close(websocket::close_code::policy_error, "hello first");
     auto player = players.find(page->player);
     if (player == players.end() || player->second.page.lock() != page) return;
-    player->second.hosted->receive(message);
+    Player& p = player->second;
+    p.hosted->receive(message);
+    // Input after a quiet spell may bring the device's next frame forward.
+    const double due = p.schedule.due();
+    p.schedule.input(now());
+    if (p.schedule.due() < due) scheduleFrames();
 }
 
 void WebHost::Impl::gone(PageConnection& page) {
@@ -397,9 +416,8 @@ platform::Result<std::uint16_t> WebHost::start() {
     if (!ec) impl_->acceptor.bind(endpoint, ec);
     if (!ec) impl_->acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) return platform::fail("cannot listen on " + impl_->options.bind + ":" + std::to_string(impl_->options.port) + ": " + ec.message());
-    impl_->lastFrame = impl_->now();
     impl_->accept();
-    impl_->scheduleFrame();
+    impl_->scheduleFrames();
     return impl_->acceptor.local_endpoint().port();
 }
 

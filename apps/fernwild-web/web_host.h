@@ -3,7 +3,8 @@
 // WebSocket. A player is named by a token the host makes (random, 32 bytes) and the page keeps; the
 // host keeps only the token's hash, as the name of the player's profile, so a profile is reachable
 // with its token alone and no token is written anywhere. Everything runs on one thread: the frames
-// of every device on one timer, the pages' messages between them.
+// of every device on one timer (each device keeps its own schedule), the pages' messages between
+// them.
 
 #include <cstdint>
 #include <map>
@@ -13,13 +14,12 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include "fernwild-web/frame_schedule.h"
 #include "fernwild-web/host_options.h"
 #include "fernwild/local_device.h"
 #include "platform/engine/result.h"
 
 namespace fw::web {
-
-inline constexpr int kHostFramesPerSecond = 30;
 
 // The profile name a token's player plays in: a hash of the token.
 std::string profileNameFor(std::string_view token);

@@ -1,6 +1,7 @@
 // fernwild-web-bench: what the web host costs. Starts a fernwild-roomd, fills one room with 12
 // players in the world (N of them hosted here as the web host hosts them, the rest in a second
-// process of this program, so that they cost this one nothing), has every player walk, then stand,
+// process of this program, so that they cost this one nothing), plays their frames on the web host's
+// schedule (keys changing bring a device's frames forward, as there), has every player walk, then stand,
 // and reports for each stretch the CPU this process spent per hosted device (as a share of one core)
 // and the bytes sent to one page (the frame messages as the host writes them, with their WebSocket
 // framing).
@@ -19,6 +20,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +131,8 @@ std::uint16_t freeUdpPort() {
 // plays the world.
 class Player {
 public:
-    Player(std::unique_ptr<web::HostedPlayer> hosted, int index) : hosted_(std::move(hosted)), index_(index) {}
+    Player(std::unique_ptr<web::HostedPlayer> hosted, int index, double now)
+        : hosted_(std::move(hosted)), index_(index), schedule_(now), lastFrame_(now) {}
 
     bool inWorld() const { return step_ == Step::InWorld; }
     bool failed() const { return step_ == Step::Failed; }
@@ -171,22 +174,31 @@ public:
         step_ = Step::Connecting;
     }
 
-    // One frame: the world played, or the room service heard while joining.
-    void frame(double t, double dt, bool walking) {
-        if (step_ == Step::InWorld) {
-            // A page sends the keys held when they change, as the arrow keys would.
-            web::Axes axes;
-            if (walking) {
-                const int leg = static_cast<int>(t / kLegSeconds + index_) % 4;
-                axes.horizontal = leg == 0 ? 1.0f : leg == 2 ? -1.0f : 0.0f;
-                axes.vertical = leg == 1 ? 1.0f : leg == 3 ? -1.0f : 0.0f;
-            }
-            if (axes.horizontal != axes_.horizontal || axes.vertical != axes_.vertical) hosted_->receive(axes);
-            axes_ = axes;
-            hosted_->frame(dt);
-        } else if (step_ != Step::Failed && step_ != Step::Idle) {
-            hosted_->device().room().dispatch();
+    // What the page would send now: the keys held, when they change, as the arrow keys would. It
+    // arrives between frames and may bring this device's next frame forward, as on the web host.
+    void steer(double t, bool walking) {
+        if (step_ != Step::InWorld) return;
+        web::Axes axes;
+        if (walking) {
+            const int leg = static_cast<int>(t / kLegSeconds + index_) % 4;
+            axes.horizontal = leg == 0 ? 1.0f : leg == 2 ? -1.0f : 0.0f;
+            axes.vertical = leg == 1 ? 1.0f : leg == 3 ? -1.0f : 0.0f;
         }
+        if (axes.horizontal == axes_.horizontal && axes.vertical == axes_.vertical) return;
+        hosted_->receive(axes);
+        schedule_.input(t);
+        axes_ = axes;
+    }
+
+    double due() const { return schedule_.due(); }
+
+    // One frame at `t`: the world played, or the room service heard while joining.
+    void frame(double t) {
+        const double dt = t - lastFrame_;
+        lastFrame_ = t;
+        schedule_.ran(t);
+        if (step_ == Step::InWorld) hosted_->frame(dt);
+        else if (step_ != Step::Failed && step_ != Step::Idle) hosted_->device().room().dispatch();
     }
 
     // How many other players this device's world shows, and where its own animal is.
@@ -214,12 +226,26 @@ private:
     int index_;
     Step step_ = Step::Idle;
     web::Axes axes_;
+    web::FrameSchedule schedule_;
+    double lastFrame_;
     std::string why_;
     std::vector<platform::Connection> listening_;
 };
 
+// The host's clock, in seconds since the bench began.
+class FrameClock {
+public:
+    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    void sleepUntil(double t) const {
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t)));
+    }
+
+private:
+    Clock::time_point start_ = Clock::now();
+};
+
 std::vector<std::unique_ptr<Player>> openPlayers(int count, int firstIndex, const std::filesystem::path& folder,
-                                                 const client::RoomServer& room) {
+                                                 const client::RoomServer& room, const FrameClock& clock) {
     std::vector<std::unique_ptr<Player>> players;
     for (int i = 0; i < count; ++i) {
         client::DeviceSetup setup;
@@ -232,41 +258,48 @@ std::vector<std::unique_ptr<Player>> openPlayers(int count, int firstIndex, cons
             std::exit(1);
         }
         auto hosted = std::make_unique<web::HostedPlayer>(std::get<std::unique_ptr<client::LocalDevice>>(std::move(opened)));
-        players.push_back(std::make_unique<Player>(std::move(hosted), firstIndex + i));
+        players.push_back(std::make_unique<Player>(std::move(hosted), firstIndex + i, clock.now()));
     }
     return players;
 }
 
-// The host's frame clock: every player's frame on one 30 Hz timer, as the web host runs them.
-class FrameClock {
-public:
-    double dt() {
-        next_ += std::chrono::microseconds(1'000'000 / web::kHostFramesPerSecond);
-        std::this_thread::sleep_until(next_);
-        const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last_).count();
-        last_ = now;
-        return dt;
+// One wake-up of the host: the pages' input in, a sleep until the first device's frame is due, and
+// the frames of every device due then (each on its own schedule, as the web host runs them). Calls
+// `after(index, player)` after each frame; gives the frames run.
+template <class After>
+int tick(std::vector<std::unique_ptr<Player>>& players, const FrameClock& clock, bool walking, After&& after) {
+    const double now = clock.now();
+    for (auto& p : players) p->steer(now, walking);
+    double due = now + web::FrameSchedule::kPeriod;
+    for (auto& p : players) due = std::min(due, p->due());
+    clock.sleepUntil(due);
+    const double t = clock.now();
+    int ran = 0;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (players[i]->due() > t + 0.001) continue;
+        players[i]->frame(t);
+        after(i, *players[i]);
+        ++ran;
     }
-    double elapsed() const { return std::chrono::duration<double>(last_ - start_).count(); }
+    return ran;
+}
 
-private:
-    Clock::time_point start_ = Clock::now(), last_ = start_, next_ = start_;
-};
+int tick(std::vector<std::unique_ptr<Player>>& players, const FrameClock& clock, bool walking) {
+    return tick(players, clock, walking, [](std::size_t, Player&) {});
+}
 
 // Joins every player one after the other (those in the world keep playing meanwhile).
-bool joinAll(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock) {
+bool joinAll(std::vector<std::unique_ptr<Player>>& players, const FrameClock& clock) {
     for (auto& p : players) {
         p->startJoining();
-        const double until = clock.elapsed() + kJoinSeconds;
+        const double until = clock.now() + kJoinSeconds;
         while (!p->inWorld()) {
-            if (p->failed() || clock.elapsed() > until) {
+            if (p->failed() || clock.now() > until) {
                 std::fprintf(stderr, "fernwild-web-bench: a player could not join the room: %s\n",
                              p->failed() ? p->why().c_str() : "timed out");
                 return false;
             }
-            const double dt = clock.dt();
-            for (auto& q : players) q->frame(clock.elapsed(), dt, false);
+            tick(players, clock, false);
         }
     }
     return true;
@@ -278,8 +311,8 @@ bool joinAll(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock) {
                              int orders, int ready) {
     char order;
     if (read(orders, &order, 1) != 1) _exit(0);
-    auto players = openPlayers(count, firstIndex, folder, room);
     FrameClock clock;
+    auto players = openPlayers(count, firstIndex, folder, room, clock);
     if (!joinAll(players, clock)) _exit(1);
     if (write(ready, "j", 1) != 1) _exit(1);
     bool walking = true;
@@ -289,8 +322,7 @@ bool joinAll(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock) {
             if (read(orders, &order, 1) != 1) _exit(0);  // the bench is over
             walking = order == 'w';
         }
-        const double dt = clock.dt();
-        for (auto& q : players) q->frame(clock.elapsed(), dt, walking);
+        tick(players, clock, walking);
     }
 }
 
@@ -306,17 +338,13 @@ struct Stretch {
     int othersSeen = 0;
 };
 
-Stretch play(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock, double seconds, bool walking) {
+Stretch play(std::vector<std::unique_ptr<Player>>& players, const FrameClock& clock, double seconds, bool walking) {
     Stretch s;
-    const double from = clock.elapsed();
+    const double from = clock.now();
     const double cpuFrom = cpuSeconds();
     auto last = players.front()->position();
-    while (clock.elapsed() - from < seconds) {
-        const double dt = clock.dt();
-        ++s.frames;
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            Player& p = *players[i];
-            p.frame(clock.elapsed(), dt, walking);
+    while (clock.now() - from < seconds) {
+        s.frames += tick(players, clock, walking, [&](std::size_t i, Player& p) {
             const double describeFrom = threadCpuSeconds();
             auto update = p.hosted().pageUpdate();
             s.describeCpu += threadCpuSeconds() - describeFrom;
@@ -324,11 +352,11 @@ Stretch play(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock, d
                 s.bytes += framedSize(update->size());
                 ++s.messages;
             }
-        }
+        });
         if (auto now = players.front()->position(); now && last) s.walked += std::hypot(now->x - last->x, now->z - last->z);
         last = players.front()->position();
     }
-    s.seconds = clock.elapsed() - from;
+    s.seconds = clock.now() - from;
     s.cpu = cpuSeconds() - cpuFrom;
     s.othersSeen = players.front()->othersSeen();
     return s;
@@ -337,9 +365,9 @@ Stretch play(std::vector<std::unique_ptr<Player>>& players, FrameClock& clock, d
 void report(const char* what, const Stretch& s, int devices) {
     const double perDevice = 100 * s.cpu / s.seconds / devices;
     const double describing = 100 * s.describeCpu / s.seconds / devices;
-    std::printf("%-8s %5.1f s at %4.1f frames/s: CPU %5.2f %% of one core per device (describing the screen for the page %5.2f %%), "
+    std::printf("%-8s %5.1f s at %4.1f frames/s a device: CPU %5.2f %% of one core per device (describing the screen for the page %5.2f %%), "
                 "one page %6.2f KB/s in %4.1f messages/s; page 1's animal went %.1f m and sees %d other players\n",
-                what, s.seconds, s.frames / s.seconds, perDevice, describing, s.bytes / s.seconds / 1000, s.messages / s.seconds,
+                what, s.seconds, s.frames / s.seconds / devices, perDevice, describing, s.bytes / s.seconds / 1000, s.messages / s.seconds,
                 s.walked, s.othersSeen);
 }
 
@@ -381,7 +409,7 @@ int main(int argc, char** argv) {
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("fernwild-web-bench: %d hosted devices, %d players in one room on fernwild-roomd, %d frames a second; "
+    std::printf("fernwild-web-bench: %d hosted devices, %d players in one room on fernwild-roomd, %d frames a second (twice that after input); "
                 "%u cores, load %.2f %.2f %.2f\n",
                 options.devices, options.players, web::kHostFramesPerSecond, std::thread::hardware_concurrency(), load[0],
                 load[1], load[2]);
@@ -389,8 +417,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        auto players = openPlayers(options.devices, 0, folder, room);
         FrameClock clock;
+        auto players = openPlayers(options.devices, 0, folder, room, clock);
         bool ok = joinAll(players, clock);
         if (ok && guests > 0) {
             char byte;
@@ -402,21 +430,19 @@ int main(int argc, char** argv) {
                     ok = read(ready[0], &byte, 1) == 1;
                     break;
                 }
-                const double dt = clock.dt();
-                for (auto& q : players) q->frame(clock.elapsed(), dt, false);
-                if (clock.elapsed() > kJoinSeconds * (guests + options.devices)) ok = false;
+                tick(players, clock, false);
+                if (clock.now() > kJoinSeconds * (guests + options.devices)) ok = false;
             }
             if (!ok) std::fprintf(stderr, "fernwild-web-bench: the other players did not join\n");
         }
         // Everyone's animal has reached page 1's world before anything is measured.
-        for (const double until = clock.elapsed() + kJoinSeconds; ok && players.front()->othersSeen() < options.players - 1;) {
-            if (clock.elapsed() > until) {
+        for (const double until = clock.now() + kJoinSeconds; ok && players.front()->othersSeen() < options.players - 1;) {
+            if (clock.now() > until) {
                 std::fprintf(stderr, "fernwild-web-bench: page 1 sees %d of the %d other players\n", players.front()->othersSeen(),
                              options.players - 1);
                 ok = false;
             }
-            const double dt = clock.dt();
-            for (auto& q : players) q->frame(clock.elapsed(), dt, false);
+            tick(players, clock, false);
         }
         if (ok) {
             const int orders = guests > 0 ? go[1] : -1;

@@ -155,6 +155,7 @@ private:
     friend class TemplateLibrary;
     friend class Device;
     friend class Component;
+    friend class PhysicsSystem;
 
     Object(Device& device, Scene* scene, std::string name);
 
@@ -183,6 +184,9 @@ private:
     bool hierarchyActive_ = true;  // active_ and every ancestor active: read every frame, so kept
     bool destroyRequested_ = false;
     bool moveQueued_ = false;
+    // The ids of this object's colliders in the physics world, kept there: a moved tree's colliders
+    // are found without looking through its objects' components.
+    std::vector<std::uint32_t> colliders_;
     std::uint64_t order_ = 0;  // creation order in the scene
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

@@ -159,7 +159,9 @@ void PhysicsSystem::addCollider(Collider& c) {
     ColliderDesc d = c.describeShape();
     d.pose = poseOf(c.object());
     d.body = body ? body->id_ : kNoBody;
+    std::erase(c.object().colliders_, c.id_);
     c.id_ = world_.addCollider(d);
+    c.object().colliders_.push_back(c.id_);
     c.lastPose_ = d.pose;
     colliders_[c.id_] = Ref<Collider>(&c);
 }
@@ -186,6 +188,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
     world_.removeCollider(id);
     colliders_.erase(id);
     c.id_ = kNoCollider;
+    std::erase(c.object().colliders_, id);
 }
 
 void PhysicsSystem::addBody(RigidBody& b) {
@@ -251,18 +254,13 @@ void PhysicsSystem::step(float dt) {
         moving_.clear();
         for (auto& ref : scene->takeMoved()) {
             if (!ref) continue;
-            ref->forEachInTree([&](Object& o) {
-                for (const auto& c : o.components())
-                    if (auto* collider = dynamic_cast<Collider*>(c.get());
-                        collider && collider->id_ != kNoCollider && !c->destroyed_)
-                        moving_.push_back(collider->id_);
-            });
+            ref->forEachInTree([&](Object& o) { moving_.insert(moving_.end(), o.colliders_.begin(), o.colliders_.end()); });
         }
         std::sort(moving_.begin(), moving_.end());
         moving_.erase(std::unique(moving_.begin(), moving_.end()), moving_.end());
         for (ColliderId id : moving_) {
             Collider* c = findCollider(id);
-            if (!c) continue;
+            if (!c || c->destroyed_) continue;
             Pose p = poseOf(c->object());
             if (!samePose(p, c->lastPose_)) {
                 world_.setPose(id, p);

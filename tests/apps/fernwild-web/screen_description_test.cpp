@@ -146,6 +146,26 @@ TEST(ScreenDescription, APageGetsTheThingsThatChanged) {
     applyChanges(page, patch);
     EXPECT_EQ(describer.things().size(), count - 1);
 
+    // One still there that shows nothing (its look hidden, its colliders off) goes as well, and
+    // comes back when it shows again.
+    platform::Object* hidden = nullptr;
+    for (const auto& [id, thing] : describer.things().items())
+        if ((thing["k"] == "item" || thing["k"] == "solid") && thing["name"] != goneName)
+            hidden = d->activeScene()->find(thing["name"].get<std::string>());
+    ASSERT_TRUE(hidden);
+    auto show = [&](bool shown) {
+        if (auto* look = hidden->get<platform::Renderer>()) look->setEnabled(shown);
+        for (auto* collider : hidden->getAll<platform::Collider>()) collider->setEnabled(shown);
+    };
+    for (const bool shown : {false, true}) {
+        show(shown);
+        patch = copy.update(describer.describe(*d), describer);
+        ASSERT_EQ(patch["world"]["things"].size(), 1u) << shown;
+        EXPECT_EQ(patch["world"]["things"].begin()->is_null(), !shown);
+        applyChanges(page, patch);
+    }
+    EXPECT_EQ(describer.things().size(), count - 1);
+
     run(*d, 0.5);  // the world goes on: whatever changed, the page keeps up
     applyChanges(page, copy.update(describer.describe(*d), describer));
     EXPECT_EQ(page, whole(describer.describe(*d), describer));

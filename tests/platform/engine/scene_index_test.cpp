@@ -116,6 +116,18 @@ TEST(SceneIndex, StaticCollidersFollowEveryWayOfMovingThem) {
     s.find("Stump")->setLocalPosition({0, 0, 0.3f});
     frames(*d);
     EXPECT_TRUE(at({0, 0, 0}).empty());
+
+    // Colliders added to an object that has been there all along move with it, and with its parent.
+    Object& far = *s.find("Far");
+    far.add<SphereCollider>();
+    far.add<BoxCollider>();
+    frames(*d);
+    s.find("Rock")->setPosition({0, 0, 0});
+    far.setParent(s.find("Rock"), true);
+    frames(*d);
+    s.find("Rock")->setPosition({50, 0, 50});
+    frames(*d);
+    EXPECT_EQ(at({150, 0, 150}), (std::vector<std::string>{"Pebble", "Far", "Far"}));
 }
 
 }  // namespace
