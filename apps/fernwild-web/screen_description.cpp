@@ -159,10 +159,12 @@ Json ScreenDescriber::describeWidgets(platform::Device& device) {
             }
     if (first) dialogPanel = nullptr;
 
+    const Object* hint = client::developerHint(device);
     Json out = Json::object();
     int order = 0;
     for (platform::Widget* w : widgets) {
         const Object& o = w->object();
+        if (hint && insideTree(o, *hint)) continue;
         const WidgetParts& parts = partsOf(*w);
         const platform::Rect rect = w->screenRect();
         auto* follow = parts.follow.get();

@@ -819,14 +819,11 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (auto* label = dynamic_cast<platform::Label*>(w); label && isBareNumber(label->text))
             if (const platform::Image* picture = pictureOf(label->object())) namedPictures.insert(picture);
 
-    // The description line stands out from the other labels. The world screen's hint to the key q
-    // (the debug overlay) is for developers: a child's screen leaves it out, the key still works.
+    // The description line stands out from the other labels.
     const platform::Label* description = nullptr;
-    const Object* developerHint = nullptr;
-    if (auto* screen = findByClass(device, "GameController")) {
+    if (auto* screen = findByClass(device, "GameController"))
         if (Object* o = platform::readObject(*screen, "descriptionLabel")) description = o->get<platform::Label>();
-        developerHint = platform::readObject(*screen, "keyHidden");
-    }
+    const Object* hint = client::developerHint(device);
 
     // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
     // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
@@ -892,7 +889,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         // A panel on its way out has been put away: it takes no input, and gliding off across the
         // terminal's few rows it would cover the buttons that have come back in its place.
         if (!panelsInPlace(o)) continue;
-        if (developerHint && insideTree(o, *developerHint)) continue;
+        if (hint && insideTree(o, *hint)) continue;
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
         CellRect area = cellsOf(*w);

@@ -25,6 +25,11 @@ platform::Object* openDialogPanel(platform::Device& device) {
     return panel && panel->activeInHierarchy() ? panel : nullptr;
 }
 
+const platform::Object* developerHint(platform::Device& device) {
+    platform::Component* screen = findByClass(device, "GameController");
+    return screen ? platform::readObject(*screen, "keyHidden") : nullptr;
+}
+
 bool onCanvas(const platform::Rect& r) {
     return r.x < platform::kCanvasWidth && r.x + r.width > 0 && r.y < platform::kCanvasHeight && r.y + r.height > 0;
 }

@@ -26,6 +26,10 @@ bool screenHasOpenDialog(platform::Device& device);
 // The open dialog box's panel (the root of its widgets) while it is on screen, or null.
 platform::Object* openDialogPanel(platform::Device& device);
 
+// The world screen's hint to the key q, which shows the debug overlay: a developer's tool, so a
+// child's screen leaves it out (the key still works). Null outside the world.
+const platform::Object* developerHint(platform::Device& device);
+
 // A rectangle with some part on the 1280 x 720 canvas.
 bool onCanvas(const platform::Rect& rect);
 // Whether a widget on screen takes touches: every panel above it is in place or coming in. A

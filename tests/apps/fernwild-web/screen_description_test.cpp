@@ -12,6 +12,7 @@
 #include "gamekit/game_state.h"
 #include "platform/engine/physics_system.h"
 #include "platform/engine/scene.h"
+#include "profile/device_profile.h"
 #include "profile/startup.h"
 #include "scenes/game.h"
 #include "world/movement_modes.h"
@@ -80,6 +81,28 @@ TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
     EXPECT_FALSE((*me)["breed"].get<std::string>().empty());
     EXPECT_NEAR((*me)["x"].get<double>(), avatar->position().x, 0.05);
     EXPECT_NEAR(world["view"]["z"].get<double>(), avatar->position().z, 0.05);
+}
+
+// The world screen's hint to the key q is a developer's: a returning player's page has the world
+// screen's buttons and not that hint, while the key still finds its object on the island.
+TEST(ScreenDescription, AChildsPageLeavesOutTheDevelopersHint) {
+    auto d = std::make_unique<Device>();
+    scenes::installGame(*d);
+    game::writePlayValues(*d);
+    game::profileOf(*d).setInt("IntroCagesShown", 1);  // the island's introduction was seen before
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    const platform::Object* hint = client::developerHint(*d);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
+    ScreenDescriber describer;
+    Json screen = describer.describe(*d);
+    EXPECT_NE(widgetWithText(screen, "Journal"), nullptr);
+    for (const auto& [id, w] : screen["widgets"].items())
+        EXPECT_FALSE(describer.widget(std::stoi(id))->object().isDescendantOf(*hint) ||
+                     &describer.widget(std::stoi(id))->object() == hint)
+            << w.dump();
 }
 
 TEST(ScreenDescription, PatchesCarryOnlyWhatChangedAndRebuildTheScreen) {
