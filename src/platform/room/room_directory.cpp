@@ -73,15 +73,15 @@ std::optional<HostPort> parseHostPort(std::string_view text) {
     return HostPort{std::string(host), static_cast<std::uint16_t>(v)};
 }
 
-std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self) {
+std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self, int slack) {
     std::optional<NodeRecord> best;
-    if (!self.id.empty()) best = self;
     for (auto& n : nodes) {
         if (n.id == self.id) continue;  // the node's own, possibly stale, entry
-        // Among equals the asking node keeps the room: a move costs the player a reconnection.
-        bool tieWon = best && n.load == best->load && best->id != self.id && n.id < best->id;
-        if (!best || n.load < best->load || tieWon) best = n;
+        if (!best || n.load < best->load || (n.load == best->load && n.id < best->id)) best = n;
     }
+    if (self.id.empty()) return best;
+    // Among equals the asking node keeps the room: a move costs the player a reconnection.
+    if (!best || best->load + slack >= self.load) return self;
     return best;
 }
 

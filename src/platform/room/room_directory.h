@@ -105,10 +105,11 @@ private:
 };
 
 // The node a new room should go to: the least loaded live node; among equals the asking node, then
-// the lowest id.
-// `self` and `selfLoad` stand for the asking node with its current load, which counts over what
-// the directory last heard from it. Nothing when `nodes` is empty and `self` is empty.
-std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self);
+// the lowest id. The asking node also keeps the room unless another is lighter than it by more than
+// `slack`: loads as last read are up to a renewal old, and a move costs the player a reconnection.
+// `self` stands for the asking node with its current load, which counts over what the directory
+// last heard from it. Nothing when `nodes` is empty and `self` is empty.
+std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self, int slack = 0);
 
 struct HostPort {
     std::string host;

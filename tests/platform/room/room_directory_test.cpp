@@ -93,16 +93,19 @@ TEST(LeastLoaded, PicksTheEmptiestNodeAndKeepsTiesOnTheAskingNode) {
     std::vector<NodeRecord> nodes{{"a", "A", 5}, {"b", "B", 2}, {"c", "C", 2}, {"d", "D", 9}};
     struct Case {
         NodeRecord self;
+        int slack;
         std::string chosen;
     };
-    for (auto& [self, chosen] : std::vector<Case>{
-             {{"a", "A", 5}, "b"},  // lowest id among the least loaded others
-             {{"c", "C", 2}, "c"},  // a tie stays where it is
-             {{"d", "D", 1}, "d"},  // the asking node's fresh load beats its stale entry
-             {{"e", "E", 3}, "b"},  // a node not yet in the directory
+    for (auto& [self, slack, chosen] : std::vector<Case>{
+             {{"a", "A", 5}, 0, "b"},  // lowest id among the least loaded others
+             {{"c", "C", 2}, 0, "c"},  // a tie stays where it is
+             {{"d", "D", 1}, 0, "d"},  // the asking node's fresh load beats its stale entry
+             {{"e", "E", 3}, 0, "b"},  // a node not yet in the directory
+             {{"a", "A", 5}, 2, "b"},  // lighter by more than the slack: moves
+             {{"a", "A", 5}, 3, "a"},  // lighter by the slack only: stays
          }) {
-        SCOPED_TRACE(self.id);
-        EXPECT_EQ(leastLoaded(nodes, self)->id, chosen);
+        SCOPED_TRACE(self.id + " slack " + std::to_string(slack));
+        EXPECT_EQ(leastLoaded(nodes, self, slack)->id, chosen);
     }
     EXPECT_EQ(leastLoaded({}, {"a", "A", 7})->id, "a");
 }
@@ -269,6 +272,41 @@ TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
     a.core.receive(ann, wire::JoinRandomRoom{"Ann", {}}, 1000);
     EXPECT_EQ(a.out.last<wire::Redirect>(ann), nullptr);
     EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
+}
+
+// Two busy nodes and an empty one: both send their new rooms there on the same view of it, and each
+// room's players follow its creator. The empty node is filled about level with the others, not
+// buried under every room either busy node would send before its next renewal.
+TEST(ThreeNodes, ABurstOfNewRoomsFillsTheEmptiestNodeUpToTheOthersNotFarPastThem) {
+    Clock clock;
+    MemoryRoomDirectory directory{clock.fn()};
+    Node a{directory, "a"}, b{directory, "b"}, c{directory, "c"};
+    constexpr int kBusy = 60;
+    std::vector<ConnectionId> onA, onB;
+    for (int i = 0; i < kBusy; ++i) {
+        onA.push_back(a.player("A" + std::to_string(i)));
+        onB.push_back(b.player("B" + std::to_string(i)));
+    }
+    for (std::int64_t t : {0, 1000}) {
+        clock.now = t;
+        for (Node* n : {&a, &b, &c}) n->cluster.tick(t);
+    }
+    int sentToC = 0;
+    for (int i = 0; i < 20; ++i) {
+        for (auto [node, players] : {std::pair{&a, &onA}, std::pair{&b, &onB}}) {
+            ConnectionId p = (*players)[static_cast<std::size_t>(i)];
+            std::string name = node->cluster.options().id + std::to_string(i);
+            node->core.receive(p, wire::CreateRoom{"Room " + name, {}, name, {}}, 1000);
+            if (auto* r = node->out.last<wire::Redirect>(p)) {
+                EXPECT_EQ(r->address, "c:40700");
+                ++sentToC;
+            } else {
+                EXPECT_NE(node->out.last<wire::RoomJoined>(p), nullptr) << name;
+            }
+        }
+    }
+    EXPECT_GE(sentToC, 2) << "the empty node took no room";
+    EXPECT_LE(sentToC * kMaxPlayersPerRoom, kBusy + 2 * kMaxPlayersPerRoom) << "the empty node was filled far past the others";
 }
 
 // A directory that can be cut off from one node, as Redis unreachable from it: every call fails
