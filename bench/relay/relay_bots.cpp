@@ -13,7 +13,9 @@
 #include <enet/enet.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -100,6 +102,45 @@ std::vector<std::uint8_t> record(int bot, std::uint32_t seq) {
     std::memcpy(r.data() + 12, &seq, 4);
     return r;
 }
+
+// The bots of a process with something to read, from one epoll set made when the measured stretch
+// starts: a poll() over every socket of the process each round cost more than the bots' own work. A
+// bot whose socket changes later (it connected again) is left to the passes over every bot.
+class Arrivals {
+public:
+    explicit Arrivals(const std::vector<int>& sockets)
+        : epoll_(epoll_create1(EPOLL_CLOEXEC)), ready_(sockets.size(), false), events_(std::max<std::size_t>(1, sockets.size())) {
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            if (sockets[i] < 0) continue;
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.u64 = i;
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, sockets[i], &e);
+        }
+    }
+    ~Arrivals() { close(epoll_); }
+    Arrivals(const Arrivals&) = delete;
+    Arrivals& operator=(const Arrivals&) = delete;
+
+    // Waits up to `ms` for something to arrive; ready(i) then says whether bot i has.
+    void wait(int ms) {
+        for (std::size_t i : last_) ready_[i] = false;
+        last_.clear();
+        int n = epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), ms);
+        for (int k = 0; k < n; ++k) {
+            auto i = static_cast<std::size_t>(events_[static_cast<std::size_t>(k)].data.u64);
+            ready_[i] = true;
+            last_.push_back(i);
+        }
+    }
+    bool ready(std::size_t i) const { return ready_[i]; }
+
+private:
+    int epoll_;
+    std::vector<bool> ready_;
+    std::vector<std::size_t> last_;
+    std::vector<epoll_event> events_;
+};
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -279,17 +320,18 @@ bool runRoomBots(const Options& o, Stats& stats) {
     announce(stats);
     // Bots sleep until something arrives or a record is due, as a client between frames would, so
     // that bot processes do not crowd the server off the cores.
-    std::vector<pollfd> fds(bots.size());
+    std::vector<int> sockets;
+    for (auto& b : bots) sockets.push_back(b->client->socket());
+    Arrivals arrivals(sockets);
     std::int64_t nextFull = 0;
     while (micros() < stats.measureUntil) {
-        for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {bots[i]->client->socket(), POLLIN, 0};
-        poll(fds.data(), fds.size(), 1);
+        arrivals.wait(1);
         std::int64_t now = micros();
         bool full = now >= nextFull;
         if (full) nextFull = now + kIdlePassMicros;
         for (std::size_t i = 0; i < bots.size(); ++i) {
             RoomBot* b = bots[i].get();
-            if (full || (fds[i].revents & POLLIN)) b->client->dispatch();
+            if (full || arrivals.ready(i)) b->client->dispatch();
             if (now >= b->startAt) b->client->sampleStream(now);
         }
     }
@@ -368,17 +410,18 @@ bool runRawBots(const Options& o, Stats& stats) {
     stats.measureFrom = start + static_cast<std::int64_t>(o.warmup * 1e6);
     stats.measureUntil = stats.measureFrom + static_cast<std::int64_t>(o.seconds * 1e6);
     announce(stats);
-    std::vector<pollfd> fds(bots.size());
-    for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {static_cast<int>(bots[i].host->socket), POLLIN, 0};
+    std::vector<int> sockets;
+    for (auto& b : bots) sockets.push_back(static_cast<int>(b.host->socket));
+    Arrivals arrivals(sockets);
     std::int64_t nextFull = 0;
     while (micros() < stats.measureUntil) {
-        poll(fds.data(), fds.size(), 1);
+        arrivals.wait(1);
         std::int64_t now = micros();
         bool full = now >= nextFull;
         if (full) nextFull = now + kIdlePassMicros;
         ENetEvent event;
         for (std::size_t i = 0; i < bots.size(); ++i) {
-            if (!full && !(fds[i].revents & POLLIN)) continue;
+            if (!full && !arrivals.ready(i)) continue;
             while (enet_host_service(bots[i].host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     stats.received(event.packet->data, event.packet->dataLength);
