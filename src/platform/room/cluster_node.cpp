@@ -27,7 +27,7 @@ bool ClusterNode::noteHealth(bool ok, const std::string& error) {
 void ClusterNode::renew() {
     std::vector<RoomInfo> mine = core_.rooms();
     NodeRecord self{options_.id, options_.address, static_cast<int>(core_.connectionCount())};
-    auto published = directory_.publish(self, mine, options_.ttl);
+    auto published = directory_.publish(self, mine, Lease{options_.ttl, options_.renewEvery});
     if (!noteHealth(published.ok(), published.ok() ? "" : published.error())) return;
     // Renewing a claim also takes it again after the directory lost it (restarted empty).
     std::vector<std::string> names;

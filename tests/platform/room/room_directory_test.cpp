@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr auto kTtl = 4000ms;
+constexpr Lease kLease{kTtl, 1000ms};
 
 struct Clock {
     std::int64_t now = 0;
@@ -32,13 +33,13 @@ TEST(MemoryRoomDirectory, EntriesLiveUntilTheirTimeToLiveUnlessRenewed) {
     Clock clock;
     MemoryRoomDirectory d(clock.fn());
     RoomInfo fun{"Fun DINO", 3, 12, true, true};
-    ASSERT_TRUE(d.publish({"a", "10.0.0.1:40700", 3}, {fun}, kTtl).ok());
-    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 0}, {}, kTtl).ok());
+    ASSERT_TRUE(d.publish({"a", "10.0.0.1:40700", 3}, {fun}, kLease).ok());
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 0}, {}, kLease).ok());
     EXPECT_EQ(d.nodes()->size(), 2u);
     EXPECT_THAT(*d.rooms(), ElementsAre(DirectoryRoom{"a", fun}));
 
     clock.now = 3000;
-    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 1}, {}, kTtl).ok());  // only b renews
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 1}, {}, kLease).ok());  // only b renews
     clock.now = 4000;
     EXPECT_THAT(*d.nodes(), ElementsAre(NodeRecord{"b", "10.0.0.2:40700", 1}));
     EXPECT_THAT(*d.rooms(), IsEmpty()) << "a node's rooms go with it";
@@ -51,7 +52,7 @@ TEST(MemoryRoomDirectory, ARoomNameIsHeldByOneNodeAtATime) {
     Clock clock;
     MemoryRoomDirectory d(clock.fn());
     auto renew = [&](std::initializer_list<const char*> ids) {
-        for (const char* id : ids) ASSERT_TRUE(d.publish({id, std::string(id) + ":1", 0}, {}, kTtl).ok());
+        for (const char* id : ids) ASSERT_TRUE(d.publish({id, std::string(id) + ":1", 0}, {}, kLease).ok());
     };
     renew({"a", "b"});
     EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl));
@@ -247,6 +248,15 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
         clock.now = t;
         b.cluster.tick(t);
         b.core.flush(t * 1000);
+        if (t == 3000) {
+            // Two renewals late, well before its time-to-live: a is no longer listed, but the names
+            // of its rooms are still its own.
+            EXPECT_THAT(b.cluster.others(), IsEmpty());
+            EXPECT_THAT(b.out.listed(ann), IsEmpty());
+            EXPECT_EQ(*directory.holder("Fun DINO"), std::optional<std::string>("a"));
+            b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
+            EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "A room with that name already exists");
+        }
     }
     EXPECT_THAT(b.cluster.others(), IsEmpty());
     EXPECT_THAT(b.out.listed(ann), IsEmpty());
@@ -315,9 +325,9 @@ class CutOffDirectory final : public RoomDirectory {
 public:
     explicit CutOffDirectory(RoomDirectory& d) : d_(d) {}
     bool out = false;
-    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, std::chrono::milliseconds t) override {
+    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, Lease l) override {
         if (out) return fail("connection refused");
-        return d_.publish(n, r, t);
+        return d_.publish(n, r, l);
     }
     Result<void> withdraw(const std::string& n) override {
         if (out) return fail("connection refused");
