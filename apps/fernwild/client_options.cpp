@@ -20,7 +20,8 @@ const std::string_view kUsage =
     "  --platform KIND       the phone to be: android (default), ios or windows\n"
     "  --help                show this help\n"
     "\n"
-    "In the game, press ? for the keys. Ctrl-C quits.\n";
+    "In the game, press ? for the keys. Ctrl-C quits.\n"
+    "For developers: q in the world shows the debug overlay (master client, players, ping).\n";
 
 platform::Result<ServerAddress> parseServerAddress(std::string_view text) {
     const auto colon = text.rfind(':');

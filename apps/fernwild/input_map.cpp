@@ -447,7 +447,7 @@ std::vector<std::string> InputRouter::helpLines() const {
         "Speed up, rear, kick:  x  r  k",
         "Hunt, eat, roar: h  e  g   (or 1-6 for the action buttons)",
         "Zoom out / in:   o  p   (or - +)",
-        "Photo: c    Camera: v    Back to the menu: m    Debug: q",
+        "Photo: c    Camera: v    Back to the menu: m",
         "Esc: closes the message or panel; with nothing open, Esc twice leaves the game",
         "Buttons: their key in [ ], or Tab / Shift-Tab and Enter, or click",
         "Typing: Enter on a text box, Enter sends, Esc stops",

@@ -77,6 +77,12 @@ platform::Result<std::unique_ptr<RoomDaemon>> RoomDaemon::start(const std::files
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The log's folder may not be there yet: a new player's profile folder, where the client puts
+    // it, is made when the profile opens, after the server has started.
+    std::error_code madeFolder;
+    if (logFile.has_parent_path()) std::filesystem::create_directories(logFile.parent_path(), madeFolder);
+    if (madeFolder) return platform::fail("cannot make the folder of " + logFile.string() + ": " + madeFolder.message());
+
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <ranges>
 #include <set>
 
@@ -340,6 +342,17 @@ bool isBareNumber(std::string_view text) {
     return digit;
 }
 
+// What a button shows as its caption: its first label, else its name in words; a bare number
+// says what it counts by the button's picture ("coins 20").
+std::string shownCaption(const platform::Button& button) {
+    std::string caption = button.caption();
+    if (caption.empty()) caption = captionFromName(button.object().name());
+    if (isBareNumber(caption))
+        if (auto* picture = button.object().get<platform::Image>(); picture && !picture->sprite.empty())
+            caption = picture->sprite + " " + caption;
+    return caption;
+}
+
 // The picture that says what a number shows: the one on the number's own object, else a
 // sibling's (the clock beside a timer, the crystal beside a price), else its parent's (the coin
 // the balance sits on).
@@ -366,6 +379,177 @@ char32_t avatarGlyph(const Object& avatar) {
     for (char c : avatar.name())
         if (std::isalpha(static_cast<unsigned char>(c))) return static_cast<char32_t>(std::toupper(static_cast<unsigned char>(c)));
     return U'@';
+}
+
+// A text cut to `width` cells: whole when it fits, else its first characters and an ellipsis.
+std::u32string fitted(std::u32string text, int width) {
+    if (static_cast<int>(text.size()) <= width) return text;
+    if (width <= 0) return {};
+    text.resize(static_cast<std::size_t>(width - 1));
+    text += U'\u2026';
+    return text;
+}
+
+// Where the terminal puts the widgets of list entries (the children of a grid), when the canvas's
+// places would cut their texts: an entry's cell rows come out of its canvas rectangle with rounding,
+// one or two of them by where it falls, and its name has a few columns beside its level and
+// buttons. So the terminal lays each list out on whole rows from its top: every entry one row when
+// all its texts fit their columns, else two, the first text (the name) on a row of its own across
+// the entry and the rest on the row under it, side by side from their own columns. An entry that
+// is a button itself draws its own caption and is left where it is. Entries below the list's last
+// row are not drawn (`height` 0).
+struct EntryPlaces {
+    std::map<const platform::Widget*, CellRect> areas;
+    std::set<const platform::Label*> titles;  // cut with an ellipsis where even a row is too narrow
+};
+
+EntryPlaces placeListEntries(const std::vector<platform::Widget*>& widgets, const CanvasMapping& canvas,
+                             const std::set<const platform::Label*>& captions,
+                             const std::function<int(const platform::Widget&)>& textWidth) {
+    EntryPlaces places;
+    for (platform::Widget* w : widgets) {
+        auto* grid = dynamic_cast<platform::Grid*>(w);
+        if (!grid || !panelsInPlace(grid->object())) continue;
+        struct Entry {
+            std::vector<platform::Widget*> parts;
+            const platform::Label* title = nullptr;
+            CellRect span;
+        };
+        std::vector<Entry> entries;
+        bool oneRow = true;
+        const Object& list = grid->object();
+        for (std::size_t c = 0; c < list.childCount(); ++c) {
+            const Object* root = list.child(c);
+            if (!root->activeInHierarchy() || root->get<platform::Button>()) continue;
+            Entry entry;
+            for (platform::Widget* part : widgets) {
+                if (!insideTree(part->object(), *root)) continue;
+                entry.parts.push_back(part);
+                const CellRect area = canvas.toCells(part->screenRect());
+                entry.span = unite(entry.span, area);
+                auto* label = dynamic_cast<platform::Label*>(part);
+                if (label && captions.count(label)) continue;
+                if (label && !entry.title && !label->text.empty()) entry.title = label;
+                if (textWidth(*part) > area.width) oneRow = false;
+            }
+            if (!entry.parts.empty()) entries.push_back(std::move(entry));
+        }
+        if (entries.empty()) continue;
+        const CellRect rows = canvas.toCells(grid->screenRect());
+        const int height = oneRow ? 1 : 2;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
+            const int top = rows.y + static_cast<int>(i) * height;
+            const bool shown = top + height <= rows.y + rows.height;
+            int next = entry.span.x;  // the next free column of the second row
+            for (platform::Widget* part : entry.parts) {
+                CellRect own = canvas.toCells(part->screenRect());
+                CellRect& area = places.areas[part];
+                if (!shown) {
+                    area = {own.x, top, own.width, 0};
+                } else if (auto* picture = dynamic_cast<platform::Image*>(part); picture && own.width >= entry.span.width) {
+                    area = {entry.span.x, top, entry.span.width, height};  // the entry's background
+                } else if (oneRow) {
+                    area = {own.x, top, own.width, 1};
+                } else if (part == entry.title) {
+                    area = {entry.span.x, top, entry.span.width, 1};
+                    places.titles.insert(entry.title);
+                } else {
+                    const int x = std::max(own.x, next);
+                    area = {x, top + 1, std::max(own.width, textWidth(*part)), 1};
+                    if (!(dynamic_cast<platform::Label*>(part) && captions.count(static_cast<platform::Label*>(part))))
+                        next = x + area.width + 1;
+                }
+            }
+        }
+    }
+    return places;
+}
+
+// One-row buttons side by side (the balance, the camera and the photo along the top of the world
+// screen) keep a blank cell between them, or their faces run together and read as one word
+// ("coins 20crystal 0"). Where a run of them needs more columns than their cells give, they spread
+// over the free cells at its ends, each as wide as its words. A run with no room is left as it is.
+// `wholeWidth` is what a button's key in brackets and caption take, `leastWidth` the key without
+// them: a run that has no room for the first takes the second.
+void spreadButtonRows(const std::vector<platform::Widget*>& widgets, const CanvasMapping& canvas,
+                      const std::set<const platform::Label*>& captions,
+                      const std::function<int(const platform::Widget&)>& wholeWidth,
+                      const std::function<int(const platform::Widget&)>& leastWidth,
+                      std::map<const platform::Widget*, CellRect>& areas, std::vector<CellRect>& gaps) {
+    struct Face {
+        platform::Widget* button;
+        CellRect area;
+        int whole, least;
+        int need = 0;
+    };
+    std::vector<Face> faces;
+    std::vector<CellRect> taken;  // what the buttons and texts hold, which a spread run keeps clear of
+    for (platform::Widget* w : widgets) {
+        if (!onCanvas(w->screenRect()) || !panelsInPlace(w->object())) continue;
+        const CellRect area = canvas.toCells(w->screenRect());
+        if (auto* label = dynamic_cast<platform::Label*>(w); label && !captions.count(label) && !label->text.empty())
+            taken.push_back(area);
+        if (!dynamic_cast<platform::Button*>(w)) continue;
+        taken.push_back(area);
+        if (area.height == 1 && !areas.count(w)) faces.push_back({w, area, wholeWidth(*w), leastWidth(*w)});
+    }
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        return a.area.y != b.area.y ? a.area.y < b.area.y : a.area.x < b.area.x;
+    });
+    auto freeCell = [&](int column, int row, const std::vector<const Face*>& run) {
+        return std::none_of(taken.begin(), taken.end(), [&](const CellRect& r) {
+            if (!r.contains(column, row)) return false;
+            return std::none_of(run.begin(), run.end(), [&](const Face* f) { return f->area == r; });
+        });
+    };
+    for (std::size_t first = 0; first < faces.size();) {
+        // A run: buttons on one row whose words come within two cells of the next one's (a run
+        // that grows by a cell towards such a neighbour would touch it).
+        std::vector<Face*> run{&faces[first]};
+        std::size_t next = first + 1;
+        // Where a face of `width` centred on its own cells begins.
+        auto centred = [](const Face& f, int width) { return f.area.x + (f.area.width - width) / 2; };
+        while (next < faces.size() && faces[next].area.y == run.back()->area.y &&
+               centred(faces[next], faces[next].least) <= centred(*run.back(), run.back()->least) + run.back()->least + 2)
+            run.push_back(&faces[next++]);
+        first = next;
+        if (run.size() < 2) continue;
+        const int row = run.front()->area.y;
+        const std::vector<const Face*> members(run.begin(), run.end());
+        int left = run.front()->area.x, right = run.back()->area.x + run.back()->area.width;  // [left, right)
+        auto roomFor = [&](int total) {
+            while (right - left < total) {
+                if (right < canvas.columns && freeCell(right, row, members)) ++right;
+                else if (left > 0 && freeCell(left - 1, row, members)) --left;
+                else break;
+            }
+            return right - left >= total;
+        };
+        int whole = -1, least = -1;
+        for (const Face* f : run) {
+            whole += f->whole + 1;
+            least += f->least + 1;
+        }
+        const bool wide = roomFor(whole);
+        if (!wide && !roomFor(least)) continue;
+        for (Face* f : run) f->need = wide ? f->whole : f->least;
+        // Each keeps to its own cells as far as the ones before it and after it let it.
+        std::vector<int> xs;
+        int cursor = left;
+        for (const Face* f : run) {
+            xs.push_back(std::max(cursor, centred(*f, f->need)));
+            cursor = xs.back() + f->need + 1;
+        }
+        for (std::size_t i = run.size(); i-- > 0;) {
+            const int end = i + 1 < run.size() ? xs[i + 1] - 1 : right;
+            xs[i] = std::min(xs[i], end - run[i]->need);
+        }
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            areas[run[i]->button] = {xs[i], row, run[i]->need, 1};
+            if (i + 1 < run.size()) gaps.push_back({xs[i] + run[i]->need, row, xs[i + 1] - xs[i] - run[i]->need, 1});
+        }
+    }
 }
 
 }  // namespace
@@ -600,10 +784,34 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         return std::any_of(buttonTrees.begin(), buttonTrees.end(), [&](const Object* b) { return insideTree(o, *b); });
     };
 
+    // How many columns a widget's text needs: a label's text, a button's key and caption.
+    auto textWidth = [&](const platform::Widget& w) {
+        if (auto* label = dynamic_cast<const platform::Label*>(&w)) return static_cast<int>(decodeUtf8(label->text).size());
+        if (auto* button = dynamic_cast<const platform::Button*>(&w)) {
+            const std::string key = pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
+            const int keyWidth = key.empty() ? 0 : static_cast<int>(decodeUtf8(key).size()) + 3;  // "[k] "
+            return keyWidth + static_cast<int>(decodeUtf8(shownCaption(*button)).size());
+        }
+        return 0;
+    };
+    auto leastWidth = [&](const platform::Widget& w) {
+        auto* button = dynamic_cast<const platform::Button*>(&w);
+        const std::string key = button && pass.options.keyHint ? pass.options.keyHint(*button) : std::string();
+        return textWidth(w) - (key.empty() ? 0 : 2);  // "k caption" for "[k] caption"
+    };
+    EntryPlaces entries = placeListEntries(widgets, pass.canvas, captions, textWidth);
+    std::vector<CellRect> buttonGaps;  // the blanks kept between the buttons of a spread row
+    spreadButtonRows(widgets, pass.canvas, captions, textWidth, leastWidth, entries.areas, buttonGaps);
+    for (const CellRect& gap : buttonGaps) grid.fill(gap, U' ', {});
+    auto cellsOf = [&](const platform::Widget& w) {
+        auto placed = entries.areas.find(&w);
+        return placed != entries.areas.end() ? placed->second : pass.canvas.toCells(w.screenRect());
+    };
+
     // Where the buttons sit, so that a tight one grows only into a free gap.
     std::vector<CellRect> buttonAreas;
     for (auto* w : widgets)
-        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(pass.canvas.toCells(w->screenRect()));
+        if (dynamic_cast<platform::Button*>(w)) buttonAreas.push_back(cellsOf(*w));
 
     // Pictures whose names a number next to them takes as its word.
     std::set<const platform::Image*> namedPictures;
@@ -611,10 +819,14 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         if (auto* label = dynamic_cast<platform::Label*>(w); label && isBareNumber(label->text))
             if (const platform::Image* picture = pictureOf(label->object())) namedPictures.insert(picture);
 
-    // The description line stands out from the other labels.
+    // The description line stands out from the other labels. The world screen's hint to the key q
+    // (the debug overlay) is for developers: a child's screen leaves it out, the key still works.
     const platform::Label* description = nullptr;
-    if (auto* screen = findByClass(device, "GameController"))
+    const Object* developerHint = nullptr;
+    if (auto* screen = findByClass(device, "GameController")) {
         if (Object* o = platform::readObject(*screen, "descriptionLabel")) description = o->get<platform::Label>();
+        developerHint = platform::readObject(*screen, "keyHidden");
+    }
 
     // The dialog box is its widgets; while it is open they sit in a frame that hides what lies under
     // it. Widgets the scene lays over the dialog (a page drawn on it) belong to it; the rest of the
@@ -642,6 +854,29 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         frameArea = unite(content, pictures);
         if (first) dialogPanel = nullptr;
     }
+    // An opaque panel drawn over others (the journal, the player list) hides what it overlaps
+    // whole: a button or a text partly under its edge would show a cut word beside it.
+    struct Cover {
+        CellRect area;
+        std::size_t order;
+        const Object* root;
+    };
+    std::vector<Cover> covers;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        auto* picture = dynamic_cast<platform::Image*>(widgets[i]);
+        if (!picture) continue;
+        const Object& o = picture->object();
+        if (inButton(o) || o.compareTag(kJoystickTag) || (dialogPanel && insideTree(o, *dialogPanel))) continue;
+        if (!onCanvas(picture->screenRect()) || !panelsInPlace(o) || widgetAlpha(o, picture->color.a) < 0.5f) continue;
+        const CellRect area = cellsOf(*picture);
+        if (!area.empty() && !isIcon(area)) covers.push_back({area, i, &o});
+    }
+    auto covered = [&](std::size_t order, const Object& o, const CellRect& area) {
+        return std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.order > order && c.area.overlaps(area) && !insideTree(o, *c.root);
+        });
+    };
+
     bool dialogFramed = false;
     auto frameDialog = [&]() {
         grid.fill(frameArea, U' ', {});
@@ -649,15 +884,23 @@ void SceneRenderer::drawWidgets(Pass& pass) {
         dialogFramed = true;
     };
 
-    for (platform::Widget* w : widgets) {
+    for (std::size_t order = 0; order < widgets.size(); ++order) {
+        platform::Widget* w = widgets[order];
         const Object& o = w->object();
         const platform::Rect canvasRect = w->screenRect();
         if (!onCanvas(canvasRect)) continue;  // moved off the screen by its panel
+        // A panel on its way out has been put away: it takes no input, and gliding off across the
+        // terminal's few rows it would cover the buttons that have come back in its place.
+        if (!panelsInPlace(o)) continue;
+        if (developerHint && insideTree(o, *developerHint)) continue;
         const bool inDialog = dialogPanel && insideTree(o, *dialogPanel);
         if (inDialog && !dialogFramed) frameDialog();
-        CellRect area = pass.canvas.toCells(canvasRect);
+        CellRect area = cellsOf(*w);
+        if (area.empty()) continue;  // an entry below the last row of its list
         bool behindDialog = dialogPanel && !inDialog && w->depth < dialogDepth;
         if (behindDialog && frameArea.overlaps(area)) continue;  // hidden by the dialog
+        const bool isPanel = dynamic_cast<platform::Image*>(w) && !isIcon(area);
+        if (!isPanel && covered(order, o, area)) continue;
         const bool takesInput = !behindDialog && panelsInPlace(o);
 
         // A widget that follows a world object (a name tag) sits just above it.
@@ -681,6 +924,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
                 if (const platform::Image* picture = pictureOf(o)) shown = picture->sprite + " " + shown;
             auto lines = area.height > 1 ? wrapUtf8(shown, area.width)
                                          : std::vector<std::u32string>{decodeUtf8(shown)};
+            if (entries.titles.count(label)) lines = {fitted(decodeUtf8(shown), area.width)};
             // A text of several lines over the map (the debug overlay) is a panel of its own.
             if (world_ && shown.find('\n') != std::string::npos) grid.fill(area, U' ', {});
             textBlock(grid, area, lines, label->alignment, style, world_.has_value());
@@ -689,11 +933,7 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             const bool pressable = button->interactable && takesInput;
             const bool focused = pass.options.focused == w;
             Style style = focused ? kFocusStyle : (pressable ? kButtonStyle : kButtonDisabledStyle);
-            std::string caption = button->caption();
-            if (caption.empty()) caption = captionFromName(o.name());
-            if (isBareNumber(caption))
-                if (auto* picture = o.get<platform::Image>(); picture && !picture->sprite.empty())
-                    caption = picture->sprite + " " + caption;
+            const std::string caption = shownCaption(*button);
             std::string key = pass.options.keyHint && !behindDialog ? pass.options.keyHint(*button) : std::string();
             CellRect face = area;
             if (face.height < 2) {
@@ -770,12 +1010,12 @@ void SceneRenderer::drawWidgets(Pass& pass) {
             Style style{nearestHue(image->color), Hue::Default, kPlain};
             if (style.fg == Hue::White || style.fg == Hue::Black) style.fg = Hue::Default;
             if (isIcon(area)) {
-                // An icon: the first letters of its picture's name in round brackets (square ones
-                // are keys), unless a number beside it already says it in words. One too narrow
-                // for a word would show a lone letter that reads as a key: it is left out.
-                if (image->sprite.empty() || namedPictures.count(image) || area.width < 4) continue;
-                std::u32string name = decodeUtf8(image->sprite);
-                std::u32string icon = U"(" + name.substr(0, static_cast<std::size_t>(area.width - 2)) + U")";
+                // An icon: its picture's name in round brackets (square ones are keys), unless a
+                // number beside it already says it in words. One too narrow for the whole name is
+                // left out: cut, a name reads as another word (the giver's "(give)").
+                if (image->sprite.empty() || namedPictures.count(image)) continue;
+                const std::u32string icon = U"(" + decodeUtf8(image->sprite) + U")";
+                if (static_cast<int>(icon.size()) > area.width) continue;
                 alignedText(grid, area, area.y + (area.height - 1) / 2, icon, platform::TextAlignment::Center, style);
             } else {
                 // A panel: an opaque one hides what lies behind it; one tall enough has a frame.

@@ -155,6 +155,10 @@ void GameManager::start() {
     setShown(areaLabel, false);
 
     if (!offline(d) && !d.room().inRoom()) {
+        // The room's news of the loading frames comes before the first start: a loss told there
+        // already goes the way of any loss on the island, to the reconnection screen. Only a world
+        // entered without a room goes back to the start.
+        if (reconnecting_) return;
         d.log().warning("The world was entered without a room: back to the start.");
         d.loadScene(0);
         return;
@@ -192,6 +196,7 @@ void GameManager::connectionLost(const std::string& reason) {
     d.log().info("connection lost in the world: " + reason);
     // Offline play needs no room: the island plays on.
     if (offline(d)) return;
+    reconnecting_ = true;
     // The other players' animals would stand frozen where their last state left them.
     if (platform::Scene* scene = object().scene())
         for (Object* avatar : scene->findAllWithTag(kPlayerTag))

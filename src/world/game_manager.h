@@ -112,6 +112,8 @@ private:
     // A player joined before the avatar was there to share the trail of.
     bool shareWhenSpawned_ = false;
     bool spawned_ = false;
+    // The connection was lost and the reconnection screen is on its way.
+    bool reconnecting_ = false;
     bool warnedNoCages_ = false;
 };
 

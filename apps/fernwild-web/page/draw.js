@@ -308,6 +308,19 @@ export class Painter {
     g.fillStyle = w.on && w.in ? base : 'rgba(110,110,110,0.8)';
     roundRect(g, r.x, r.y, r.width, r.height, Math.min(16, r.height / 3)); g.fill();
     g.strokeStyle = 'rgba(0,0,0,0.35)'; g.lineWidth = 2; g.stroke();
+    if (w.sprite && ICONS[w.sprite]) this.drawIcon(w.sprite, r);
+  }
+
+  // An icon the page knows, drawn as what it shows: in a wide rectangle (a balance display, whose
+  // number the game writes on the right) at the left end, else in the middle.
+  drawIcon(sprite, r) {
+    const g = this.g;
+    const size = Math.min(r.width, r.height);
+    const centre = r.width > r.height * 1.5 ? r.x + size / 2 + 2 : r.x + r.width / 2;
+    g.save();
+    g.translate(centre, r.y + r.height / 2);
+    ICONS[sprite](g, size / 2 * 0.85);
+    g.restore();
   }
 
   drawImage(w, r) {
@@ -459,12 +472,47 @@ const ICONS = {
     g.fillStyle = '#3a2c00'; g.font = `bold ${r * 1.3}px system-ui`; g.textAlign = 'center'; g.textBaseline = 'middle';
     g.fillText('!', 0, r * 0.05);
   },
+  // The mission giver: a friendly green dinosaur's head, looking at the child.
+  giver: (g, r) => {
+    dinoHead(g, 0, 0, r, '#5fb84a', '#2e6b22');
+  },
+  // Friends: two heads side by side.
+  friends: (g, r) => {
+    dinoHead(g, -r * 0.4, r * 0.1, r * 0.6, '#e0a030', '#7a5212');
+    dinoHead(g, r * 0.4, -r * 0.05, r * 0.6, '#5fb84a', '#2e6b22');
+  },
+  // The vet: a red cross on a white round.
+  vet: (g, r) => {
+    g.fillStyle = '#ffffff'; g.strokeStyle = '#b0b0b0'; g.lineWidth = 2;
+    g.beginPath(); g.arc(0, 0, r * 0.9, 0, Math.PI * 2); g.fill(); g.stroke();
+    g.fillStyle = '#e8344e';
+    g.fillRect(-r * 0.18, -r * 0.6, r * 0.36, r * 1.2);
+    g.fillRect(-r * 0.6, -r * 0.18, r * 1.2, r * 0.36);
+  },
   padlock: (g, r) => {
     g.strokeStyle = '#555'; g.lineWidth = r * 0.22;
     g.beginPath(); g.arc(0, -r * 0.15, r * 0.45, Math.PI, 0); g.stroke();
     g.fillStyle = '#c9a227'; g.fillRect(-r * 0.7, -r * 0.15, r * 1.4, r * 1.0);
   },
 };
+
+// A cartoon dinosaur's head of radius `r` about (x, y): a round head, a snout, two eyes and a smile.
+function dinoHead(g, x, y, r, skin, line) {
+  g.save();
+  g.translate(x, y);
+  g.fillStyle = skin; g.strokeStyle = line; g.lineWidth = Math.max(1.5, r * 0.06);
+  g.beginPath(); g.ellipse(0, -r * 0.05, r * 0.75, r * 0.7, 0, 0, Math.PI * 2); g.fill(); g.stroke();
+  g.beginPath(); g.ellipse(0, r * 0.38, r * 0.55, r * 0.38, 0, 0, Math.PI * 2); g.fill(); g.stroke();
+  for (const side of [-1, 1]) {
+    g.fillStyle = '#ffffff';
+    g.beginPath(); g.arc(side * r * 0.3, -r * 0.22, r * 0.2, 0, Math.PI * 2); g.fill(); g.stroke();
+    g.fillStyle = '#1b1b1b';
+    g.beginPath(); g.arc(side * r * 0.27, -r * 0.2, r * 0.09, 0, Math.PI * 2); g.fill();
+    g.beginPath(); g.arc(side * r * 0.18, r * 0.3, r * 0.05, 0, Math.PI * 2); g.fill();
+  }
+  g.beginPath(); g.arc(0, r * 0.38, r * 0.3, Math.PI * 0.2, Math.PI * 0.8); g.stroke();
+  g.restore();
+}
 
 function speedLines(g, size) {
   g.strokeStyle = 'rgba(255,255,255,0.85)'; g.lineWidth = 2;

@@ -133,6 +133,17 @@ TEST(RoomDaemon, StartsARoomServerThatAnswersAndStopsItAtTheEnd) {
     EXPECT_FALSE(roomServerAnswers(address, std::chrono::milliseconds(100)));
 }
 
+// A new player's first game online: the profile's folder, where the server's log goes, is not there yet.
+TEST(RoomDaemon, StartsWhenTheFolderOfItsLogIsNotThereYet) {
+    const std::filesystem::path program = FW_BINARY_DIR "/apps/fernwild-roomd/fernwild-roomd";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "fernwild-roomd is not built";
+    fw::testing::TempFolder dir;
+    const auto log = dir.path() / "fernwild" / "new player" / "fernwild-roomd.log";
+    auto daemon = RoomDaemon::start(program, {"127.0.0.1", freeUdpPort()}, log);
+    ASSERT_TRUE(daemon) << daemon.error();
+    EXPECT_TRUE(std::filesystem::exists(log));
+}
+
 TEST(RoomDaemon, AProgramThatStopsAtOnceIsReported) {
     fw::testing::TempFolder dir;
     auto daemon = RoomDaemon::start("/bin/false", {"127.0.0.1", freeUdpPort()}, dir.path() / "roomd.log");

@@ -161,6 +161,18 @@ TEST(Renderer, NumbersSayWhatTheyCountByTheirPictures) {
     EXPECT_NE(rows.back().find("coins 3"), std::string::npos) << rows.back();
 }
 
+// An icon says its picture's whole name, or nothing: a cut name would read as another word.
+TEST(Renderer, AnIconShowsItsWholeNameOrNothing) {
+    auto r = render([](Scene& scene) {
+        for (auto [name, x] : {std::pair{"vet", 0.0f}, std::pair{"friends", 640.0f}}) {
+            auto& icon = scene.create(name).add<Image>();
+            icon.rect = {x, 600, 240, 60};  // six columns
+            icon.sprite = name;
+        }
+    });
+    EXPECT_EQ(trimmedRows(r->grid)[1], "(vet)");  // and no part of the friends
+}
+
 TEST(Renderer, ALabelShowsOnlyWhatItsTypewriterHasTyped) {
     auto r = render(
         [](Scene& scene) {
@@ -192,16 +204,26 @@ TEST(Renderer, PanelMovementsMoveTheirWidgetsAndHiddenWidgetsAreNotDrawn) {
         Object& panel = scene.create("Panel");
         auto& moving = panel.add<PanelAnimation>();
         moving.outOffset = {0, -360};
-        moving.outSeconds = 1;
+        moving.inSeconds = 1;
+        moving.setOut();
         addLabel(scene, "Moving", {0, 660, 1280, 60}, "Sliding", &panel);
+        // A panel on its way out is put away at once.
+        Object& leaving = scene.create("Leaving");
+        auto& away = leaving.add<PanelAnimation>();
+        away.outSeconds = 1;
+        addLabel(scene, "Away", {0, 480, 1280, 60}, "Put away", &leaving);
         addLabel(scene, "Gone", {0, 300, 1280, 60}, "Hidden").object().setActive(false);
-        moving.playOut();
+        moving.playIn();
+        away.playOut();
     }, 26);
     auto rows = trimmedRows(r->grid);
-    // Half a second into a one-second movement of six rows down: three rows down.
+    // Half a second into a one-second movement of six rows up: three rows under its place.
     EXPECT_EQ(rows[0], "");
     EXPECT_EQ(rows[3], "            Sliding");
-    for (const auto& row : rows) EXPECT_EQ(row.find("Hidden"), std::string::npos);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.find("Hidden"), std::string::npos);
+        EXPECT_EQ(row.find("Put away"), std::string::npos);
+    }
 }
 
 // --- the world from above ----------------------------------------------------------------------------

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
 #include "apps/fernwild/client_test_support.h"
+#include "fernwild/client_options.h"
 #include "fernwild/input_map.h"
 #include "fernwild/scene_renderer.h"
 #include "gamekit/game_state.h"
@@ -58,6 +60,17 @@ std::unique_ptr<Device> greetingPage() {
 std::unique_ptr<Device> world() {
     auto d = gameDevice();
     game::writePlayValues(*d);
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    return d;
+}
+
+// ... with coins from missions: a balance of two digits fills its button.
+std::unique_ptr<Device> richWorld() {
+    auto d = gameDevice();
+    game::writePlayValues(*d);
+    game::profileOf(*d).setInt("hShoes", 120);
     d->state<game::GameState>().OfflinePlay = true;
     d->loadScene("Main1");
     run(*d, 1);
@@ -127,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "                      I am 13 or older     I am under 13",
                    "            +------------------------------------------------------+",
                    "            |                       Choose a name.                 |",
-                   "            | (give)                                               |",
+                   "            |                                                      |",
                    "            |                You can't change this later.          |",
                    "            |                                                      |",
                    "            |                                                      |",
@@ -199,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "            +------------------------------------------------------+",
                    "            |                     Hi Fearsome-Blood!               |",
-                   "            | (give)                                               |",
+                   "            |                                                      |",
                    "            |               Become the strongest Dinosaur!         |",
                    "            |                                                      |",
                    "            |                                                      |",
@@ -225,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                {
                    "+------------------------------------------------------+",
                    "|                          Mission 1                   |",
-                   "| (give)                                               |",
+                   "|                                                      |",
                    "|              Gather Food (2x Ancient Coconut)        |",
                    "|                                                      |",
                    "|                                                      |",
@@ -282,12 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
                {"Start", "No"}},
         Screen{"GoalOutOfSight80", world, 80, 24, {28, 1, 52, 4},
                {
-                   "o      ,        ,  coins 0 crystal 0v Camerac Photo",
+                   "o      ,      coins 0 crystal 0 [v] Camera [c] Photo",
                    "     ,    \"         \"        \" ,",
-                   "\"  \"   ,             ,   ,           +   -  [m]Quit",
+                   "\"  \"   ,             ,   ,           +  ,- [m] Quit",
                    "  \"      20 m ^        ,                         \"",
                },
                {}},
+        // The buttons along the top keep a blank between them, however long the balance.
+        Screen{"TopButtonsApart80", richWorld, 80, 24, {40, 1, 40, 1}, {"coins 120 crystal 0 [v] Camera [c] Photo"}, {}},
         Screen{"GoalOutOfSight120", world, 120, 40, {40, 1, 80, 6},
                {
                    " ,\", \" \"\" ,        , \"  \"        coins 0     crystal 0      [v]        [c]     ,",
@@ -300,42 +315,145 @@ INSTANTIATE_TEST_SUITE_P(
                {}}),
     [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
 
-// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
-// line beside the hint to his first mission, then opens the player list to look her up: the chat
-// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
-TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
-    const std::string rex = "000000000001Rex", ann = "000000000002Ann";
+// The whole screen as text, one row a line.
+std::string screenText(Device& d, const InputRouter& keys, int columns, int rows) {
+    CellGrid grid(columns, rows);
+    SceneRenderer renderer;
+    renderer.render(d, grid, keys.renderOptions());
+    std::string screen;
+    for (const auto& row : trimmedRows(grid)) screen += row + "\n";
+    return screen;
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The debug overlay is a developer's tool: neither the world nor the child's key help points to it,
+// --help does, and its key still shows it.
+TEST(Screens, TheDebugOverlayIsToldToDevelopersNotToAChild) {
+    auto d = world();
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+        const std::string screen = screenText(*d, keys, columns, rows);
+        EXPECT_EQ(lowered(screen).find("debug"), std::string::npos) << screen;
+    }
+    for (const std::string& line : keys.helpLines()) EXPECT_EQ(lowered(line).find("debug"), std::string::npos) << line;
+    EXPECT_NE(kUsage.find("debug overlay"), std::string_view::npos);
+
+    keys.handle(KeyEvent::character(U'q'), 0, {});
+    d->advance(platform::kFixedStepMicros);
+    keys.afterFrame();
+    run(*d, 0.1);
+    EXPECT_NE(screenText(*d, keys, 80, 24).find("isMasterClient"), std::string::npos) << screenText(*d, keys, 80, 24);
+}
+
+// A first arrival: the island's introduction has its skip button where the world screen's buttons
+// come back once it is pressed. The button shows, and, pressed, goes without covering them.
+TEST(Screens, TheIntroductionsSkipButtonLeavesTheWorldScreensButtonsWhole) {
+    auto d = world();
+    run(*d, 5);  // the skip button comes 5 s in
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}})
+        EXPECT_NE(screenText(*d, keys, columns, rows).find("Skip"), std::string::npos);
+    d->activeScene()->findIncludingInactive("skipButton")->get<platform::Button>()->click();
+    for (int frame = 0; frame < 25; ++frame) {
+        d->advance(platform::kFixedStepMicros);
+        for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + ", frame " + std::to_string(frame));
+            const std::string screen = screenText(*d, keys, columns, rows);
+            EXPECT_NE(screen.find("Journal"), std::string::npos) << screen;
+            EXPECT_NE(screen.find("[m]"), std::string::npos) << screen;  // the quit button's key
+            EXPECT_EQ(screen.find("Skip"), std::string::npos) << screen;
+        }
+    }
+}
+
+// Players on their phones in one room of an in-process server, stepped together.
+struct Room {
     platform::LocalRoomServer server;
     std::vector<std::unique_ptr<Device>> devices;
     std::int64_t now = 0;
-    auto step = [&](int frames) {
+
+    void step(int frames) {
         for (int i = 0; i < frames; ++i) {
             now += platform::kFixedStepMicros;
             server.advanceTo(now);
             for (auto& d : devices) d->advance(platform::kFixedStepMicros);
         }
-    };
-    for (const std::string& name : {rex, ann}) {
-        platform::DeviceParts parts;
-        parts.name = name;
-        parts.room = std::make_unique<platform::LocalRoomClient>(server);
-        auto d = std::make_unique<Device>(std::move(parts));
-        scenes::installGame(*d);
-        game::writePlayValues(*d);
-        game::profileOf(*d).setInt("Over13", 1);  // chat is for players of 13 and over
-        d->room().connect("v1.0", name);
-        devices.push_back(std::move(d));
     }
-    step(5);
-    devices[0]->room().createRoom("Chat DINO", {});
-    step(5);
-    devices[1]->room().joinRoom("Chat DINO");
-    step(5);
-    for (auto& d : devices) {
-        ASSERT_TRUE(d->room().inRoom());
-        d->room().setDeliveryPaused(true);
-        d->loadScene("Main1");
+    // Every player (a network name: the ID, then the name) connects, the first makes the room and
+    // the others join it, and all go to the island; `profile` adds to what the menus write.
+    bool arrive(const std::vector<std::string>& names, const std::function<void(Device&)>& profile = {}) {
+        for (const std::string& name : names) {
+            platform::DeviceParts parts;
+            parts.name = name;
+            parts.room = std::make_unique<platform::LocalRoomClient>(server);
+            auto d = std::make_unique<Device>(std::move(parts));
+            scenes::installGame(*d);
+            game::writePlayValues(*d);
+            if (profile) profile(*d);
+            d->room().connect("v1.0", name);
+            devices.push_back(std::move(d));
+        }
+        step(5);
+        devices[0]->room().createRoom("Chat DINO", {});
+        step(5);
+        for (std::size_t i = 1; i < devices.size(); ++i) devices[i]->room().joinRoom("Chat DINO");
+        step(5);
+        for (auto& d : devices) {
+            if (!d->room().inRoom()) return false;
+            d->room().setDeliveryPaused(true);
+            d->loadScene("Main1");
+        }
+        return true;
     }
+};
+
+// The journal opened by a returning player covers part of the world screen's buttons, its own
+// button among them: what it overlaps is hidden whole, never a word cut at its edge, and takes no
+// click; its close button does.
+TEST(Screens, AnOpenPanelHidesTheButtonsItOverlapsWhole) {
+    auto d = gameDevice();
+    game::writePlayValues(*d);
+    game::profileOf(*d).setInt("IntroCagesShown", 1);  // the island's introduction was seen before
+    d->state<game::GameState>().OfflinePlay = true;
+    d->loadScene("Main1");
+    run(*d, 1);
+    d->activeScene()->find("journalButton")->get<platform::Button>()->click();
+    run(*d, 1);
+    InputRouter keys(*d);
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        CellGrid grid(columns, rows);
+        SceneRenderer renderer;
+        renderer.render(*d, grid, keys.renderOptions());
+        std::string screen;
+        for (const auto& row : trimmedRows(grid)) screen += row + "\n";
+        for (const std::string& row : trimmedRows(grid)) {
+            if (row.find("ournal") != std::string::npos) {
+                EXPECT_NE(row.find("Journal"), std::string::npos) << screen;
+            }
+        }
+        std::vector<std::string> pressable;
+        for (const auto& h : renderer.hotspots())
+            if (auto* b = dynamic_cast<const platform::Button*>(h.widget.get())) pressable.push_back(b->caption());
+        EXPECT_NE(std::find(pressable.begin(), pressable.end(), "Close"), pressable.end()) << screen;
+        EXPECT_EQ(std::find(pressable.begin(), pressable.end(), "Journal"), pressable.end()) << screen;
+    }
+}
+
+// Two new players in one room. Rex skips the island's introduction, opens the chat and reads Ann's
+// line beside the hint to his first mission, then opens the player list to look her up: the chat
+// and the rest both read, at both terminal sizes; then her biography, which covers the chat.
+TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
+    Room room;
+    ASSERT_TRUE(room.arrive({"000000000001Rex", "000000000002Ann"}, [](Device& d) {
+        game::profileOf(d).setInt("Over13", 1);  // chat is for players of 13 and over
+    }));
+    auto& devices = room.devices;
+    auto step = [&](int frames) { room.step(frames); };
     step(300);  // the skip button of the island's introduction comes after 5 s
     Device& r = *devices[0];
     platform::Object* skip = r.activeScene()->findIncludingInactive("skipButton");
@@ -382,6 +500,44 @@ TEST(Screens, TheOpenChatReadsBesideTheWorldsHintsAndThePlayerList) {
     {
         SCOPED_TRACE("a biography");
         expectReadable({"User Name: Ann", "Favourite Activity:", "Son:", "Daughter:", "Back"});
+    }
+}
+
+// The player list of a full row of names: each whole on a row of its own at both sizes, the
+// longest a child can type too; only a longer one (another game's) is cut, visibly. Its level and
+// buttons read under it, and no two buttons share a cell.
+TEST(Screens, ThePlayerListShowsEveryNameWhole) {
+    Room room;
+    ASSERT_TRUE(room.arrive({"000000000001Rex", "000000000002Ann", "000000000003Devious-Fearsome",
+                             "000000000004Fearsome-Chompersaur", "000000000005Velociraptor-Stronghorn"},
+                            [](Device& d) { game::profileOf(d).setInt("IntroCagesShown", 1); }));
+    Device& rex = *room.devices[0];
+    room.step(50);
+    rex.activeScene()->findComponent<game::PlayerList>()->OpenPlayList();
+    room.step(50);
+    struct Size {
+        int columns, rows;
+        std::vector<std::string> names;  // as each shows
+    };
+    for (const Size& size : {Size{80, 24, {"Ann", "Devious-Fearsome", "Fearsome-Chompersaur", "Velociraptor-Strong\u2026"}},
+                             Size{120, 40, {"Ann", "Devious-Fearsome", "Fearsome-Chompersaur", "Velociraptor-Stronghorn"}}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        CellGrid grid(size.columns, size.rows);
+        SceneRenderer renderer;
+        InputRouter keys(rex);
+        renderer.render(rex, grid, keys.renderOptions());
+        const auto rows = trimmedRows(grid);
+        std::string screen;
+        for (const auto& row : rows) screen += row + "\n";
+        for (const std::string& name : size.names) {
+            auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(name) != std::string::npos; });
+            ASSERT_NE(row, rows.end()) << name << "\n" << screen;
+            EXPECT_NE(std::next(row)->find("Level 1"), std::string::npos) << name << "\n" << screen;
+        }
+        const auto& spots = renderer.hotspots();
+        for (std::size_t i = 0; i < spots.size(); ++i)
+            for (std::size_t j = i + 1; j < spots.size(); ++j)
+                EXPECT_FALSE(spots[i].area.overlaps(spots[j].area)) << i << " and " << j << "\n" << screen;
     }
 }
 
