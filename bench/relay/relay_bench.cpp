@@ -15,6 +15,10 @@
 // --stream-phase are fernwild-roomd's (its own defaults when not given). --peer DIR is the folder of
 // the peer relay (its run.py). The CPU of a cluster is its nodes' and the directory's together.
 //
+// A run of fernwild-roomd also says how long its bots took to connect, to have every room made and
+// to have every bot in its room (the slowest bot process), and how often they had to ask again.
+// Bots know their rooms by name and do not wait in the lobby.
+//
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
 #include <netinet/in.h>
