@@ -100,6 +100,7 @@ bool NetRoomClient::openTarget(std::string& failure) {
         return false;
     }
     enet_peer_timeout(peer_, 0, options_.timeoutMillis, options_.timeoutMillis);
+    enet_peer_ping_interval(peer_, net::kKeepaliveMillis);
     enet_host_flush(host_);
     return true;
 }

@@ -3,7 +3,10 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <poll.h>
+
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <thread>
 
@@ -15,10 +18,16 @@ namespace fw::platform {
 namespace {
 
 constexpr int kEventsPerFlush = 64;
+// The shortest time between the starts of two rounds when the caller lets the server wait: what
+// arrives in it waits at most this long more, so it stays well below the flush window's bound. A
+// small host, whose walks cost little, waits less: its rounds may be this close per slot.
+constexpr std::int64_t kRoundMicros = 1000;
+constexpr double kRoundMicrosPerSlot = 0.4;
 
-// A peer not heard from for this long (ENet pings every half second) has gone, whatever ENet's own
-// timeout still believes: after the server was stopped for a while, its clients gave up and came back
-// on new connections, and their old selves must not stay in the rooms as ghosts.
+// A peer not heard from for this long (ENet pings a quiet one every net::kKeepaliveMillis) has
+// gone, whatever ENet's own timeout still believes: after the server was stopped for a while, its
+// clients gave up and came back on new connections, and their old selves must not stay in the rooms
+// as ghosts.
 constexpr enet_uint32 kGhostSilenceMillis = 3000;
 constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} * 1000;
 // A gap this long between two service rounds means the whole server stood still (stopped, swapped
@@ -26,6 +35,8 @@ constexpr std::int64_t kGhostSilenceMicros = std::int64_t{kGhostSilenceMillis} *
 // heard again.
 constexpr std::int64_t kStallMicros = 1'000'000;
 constexpr std::int64_t kSilenceCheckMicros = 100'000;
+// What the socket may hold for the server between two reads.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Data one peer may have waiting in ENet for reassembly and delivery.
 constexpr std::size_t kMaxWaitingBytesPerPeer = 4 * room_limits::kMaxPacketBytes;
 
@@ -52,6 +63,11 @@ Result<std::unique_ptr<NetRoomServer>> NetRoomServer::start(NetServerOptions opt
     server->host_->maximumPacketSize = room_limits::kMaxPacketBytes;
     server->host_->maximumWaitingData = kMaxWaitingBytesPerPeer;
     server->host_->duplicatePeers = std::clamp<std::size_t>(options.core.maxConnectionsPerAddress, 1, peers);
+    // Every room's records for a moment arrive together, and a round that looks over every
+    // connection keeps the socket waiting meanwhile: what does not fit the socket's buffer is lost
+    // before the server sees it. The system caps the size (net.core.rmem_max).
+    enet_socket_set_option(server->host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
+    server->roundMicros_ = std::min(kRoundMicros, static_cast<std::int64_t>(kRoundMicrosPerSlot * static_cast<double>(peers)));
     ENetAddress bound{};
     if (enet_socket_get_address(server->host_->socket, &bound) != 0) return fail("cannot read the bound port");
     server->port_ = bound.port;
@@ -82,18 +98,32 @@ int NetRoomServer::service(int timeoutMillis) {
     int events = 0;
     noteRunning(timeoutMillis);
     ENetEvent event;
-    int wait = std::max(0, timeoutMillis);
-    if (!batching_.empty()) {
-        // Wake up in time for the oldest waiting batch.
-        std::int64_t untilDue = std::max<std::int64_t>(0, nextBatchDue_ - nowMicros());
-        wait = std::min<int>(wait, static_cast<int>((untilDue + 999) / 1000));
+    std::int64_t wait = std::int64_t{std::max(0, timeoutMillis)} * 1000;
+    // Wake up in time for the oldest waiting batch.
+    if (!batching_.empty()) wait = std::min(wait, std::max<std::int64_t>(0, nextBatchDue_ - nowMicros()));
+    const std::int64_t mayWait = wait;
+    // Under load a round starts at most every roundMicros_, so that the walks over every slot of the
+    // host that each read and flush make are paid per round rather than per datagram. ENet stops
+    // reading at a connection opened or closed, though: what is still in the socket then is read at
+    // once, or a crowd of players connecting would wait out a round each.
+    if (wait > 0 && roundStartedAt_ >= 0 && !readCutShort_) {
+        std::int64_t rest = std::min(wait, roundStartedAt_ + roundMicros_ - nowMicros());
+        if (rest > 0) {
+            sleepFor(rest);
+            wait -= rest;
+        }
     }
+    // The server waits for the socket itself: ENet's own wait walks every slot before and after
+    // it sleeps.
+    if (wait > 0) waitForTraffic(wait);
+    // The process is stopped most often right here, in its wait for the socket.
+    noteRunning(static_cast<int>((mayWait + 999) / 1000));
     // The socket is read once a round: each read walks every slot of the host, so what it brought is
     // handed out from ENet's queue (which walks nothing), and what arrives meanwhile waits for the
-    // next round, which the caller starts at once.
-    int got = enet_host_service(host_, &event, static_cast<enet_uint32>(wait));
-    // The process is stopped most often right here, in its wait for the socket.
-    noteRunning(wait);
+    // next round.
+    roundStartedAt_ = nowMicros();
+    readCutShort_ = false;
+    int got = enet_host_service(host_, &event, 0);
     for (; got > 0; got = enet_host_check_events(host_, &event)) {
         // Under steady traffic the socket never runs dry: answers go out every so many events
         // rather than only once it does.
@@ -103,6 +133,7 @@ int NetRoomServer::service(int timeoutMillis) {
         }
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                readCutShort_ = true;
                 char ip[64] = "?";
                 enet_address_get_host_ip(&event.peer->address, ip, sizeof ip);
                 std::optional<ConnectionId> opened = core_->open(ip, nowMicros());
@@ -112,6 +143,7 @@ int NetRoomServer::service(int timeoutMillis) {
                     break;
                 }
                 ConnectionId id = *opened;
+                net::tunePeer(event.peer);
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 links_[id].peer = event.peer;
                 links_[id].lastHeard = nowMicros();
@@ -138,6 +170,7 @@ int NetRoomServer::service(int timeoutMillis) {
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT: {
+                readCutShort_ = true;
                 ConnectionId id = idOf(event.peer);
                 event.peer->data = nullptr;
                 if (id != 0 && links_.erase(id)) core_->closed(id, "connection lost");
@@ -217,7 +250,7 @@ void NetRoomServer::streamRoundDone(std::span<const ConnectionId> members) {
 
 void NetRoomServer::flushBatches(std::int64_t now, bool all) {
     // A batch goes in the round that first sees its window over, or in the one before when that is
-    // less than a millisecond away: the service loop sleeps in whole milliseconds.
+    // less than a millisecond away: under load, rounds start a millisecond apart.
     constexpr std::int64_t kEarly = 1000;
     std::int64_t next = 0;
     bool waiting = false;
@@ -235,6 +268,18 @@ void NetRoomServer::flushBatches(std::int64_t now, bool all) {
         return false;
     });
     nextBatchDue_ = next;
+}
+
+void NetRoomServer::waitForTraffic(std::int64_t micros) {
+    pollfd socket{static_cast<int>(host_->socket), POLLIN, 0};
+    timespec timeout{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+    // A signal ends the wait early, as traffic would: the caller's loop goes on.
+    (void)ppoll(&socket, 1, &timeout, nullptr);
+}
+
+void NetRoomServer::sleepFor(std::int64_t micros) {
+    timespec rest{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+    (void)nanosleep(&rest, nullptr);
 }
 
 bool NetRoomServer::stillThere(ConnectionId connection) const {

@@ -51,7 +51,9 @@ public:
     std::uint16_t port() const { return port_; }
 
     // Waits up to `timeoutMillis` for traffic, handles everything that arrived, then sends what the
-    // core answered. Returns the number of network events handled.
+    // core answered. Returns the number of network events handled. With a timeout, a round starts
+    // no sooner than a millisecond after the last one began (less on a host of few slots; see the
+    // README's service rounds).
     int service(int timeoutMillis);
 
     const RoomServerCore& core() const { return *core_; }
@@ -85,6 +87,9 @@ private:
     struct Link;
     void moveBatch(ConnectionId id, Link& link);
     std::int64_t nowMicros() const;
+    // Sleeps until the socket has something to read, or for `micros` at most.
+    void waitForTraffic(std::int64_t micros);
+    void sleepFor(std::int64_t micros);
 
     // Notes that the service loop runs now; a gap since it last ran of over a second beyond what it
     // may have waited means the whole process stood still, and starts the grace after a stall.
@@ -113,6 +118,9 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::uint64_t received_ = 0;
     std::uint64_t sent_ = 0;
+    std::int64_t roundMicros_ = 0;  // the shortest time from the start of one round to the next
+    std::int64_t roundStartedAt_ = -1;
+    bool readCutShort_ = false;  // the last round's read stopped at a connection opened or closed
     std::int64_t lastRan_ = -1;    // when the service loop was last seen running
     std::int64_t resumedAt_ = -1;  // when service went on after a stall of the whole process
     std::int64_t lastSilenceCheck_ = -1;

@@ -16,6 +16,15 @@ Result<std::uint32_t> resolveHost(const std::string& host) {
     return address.host;
 }
 
+void tunePeer(ENetPeer* peer) {
+    // ENet drops unreliable packets whenever a round trip takes longer than the last ones did. State
+    // records are a few hundred bytes a second per player, so this would save no bandwidth and only
+    // lose what players should see whenever the server is busy for a moment. The setting travels
+    // to the other end too, so neither side throttles.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+    enet_peer_ping_interval(peer, kKeepaliveMillis);
+}
+
 bool peerBusy(const ENetPeer* peer) {
     auto* p = const_cast<ENetPeer*>(peer);
     return !enet_list_empty(&p->acknowledgements) || !enet_list_empty(&p->sentReliableCommands) ||

@@ -29,6 +29,15 @@ Result<void> initialiseEnet();
 // Resolves a host name or dotted address.
 Result<std::uint32_t> resolveHost(const std::string& host);
 
+// ENet pings a peer it has heard nothing from for this long. Clients send a Ping every second on
+// the reliable channel, and the acknowledgements of it and of its Pong keep both ends' keepalive
+// quiet; a peer that is otherwise silent is still pinged well within the server's 3 s silence rule.
+inline constexpr std::uint32_t kKeepaliveMillis = 1500;
+
+// The server's settings for a new connection: the keepalive above, and no throttling of state
+// records.
+void tunePeer(ENetPeer* peer);
+
 // Whether a peer still has something to send, acknowledge or hand over.
 bool peerBusy(const ENetPeer* peer);
 
