@@ -291,6 +291,15 @@ TEST_F(ClusterProcesses, AKilledNodeDropsOutAndItsPlayersComeBackOnALiveNode) {
     auto rooms = directory->rooms();
     ASSERT_TRUE(rooms.ok());
     EXPECT_THAT(*rooms, ::testing::IsEmpty());
+    // b leaves the list two renewals after its last; the name of its room is free once its entry
+    // has run out.
+    ASSERT_TRUE(until(
+        [&] {
+            auto held = directory->holder("Fun DINO");
+            return held.ok() && !*held;
+        },
+        idle))
+        << "b's claim outlives its time-to-live";
 
     // Rex's game loses the connection and reconnects, as the game's reconnection does: to its
     // server, and into the room again, which is now made on the live node.
