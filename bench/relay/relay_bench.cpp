@@ -15,6 +15,10 @@
 // --stream-phase are fernwild-roomd's (its own defaults when not given). --peer DIR is the folder of
 // the peer relay (its run.py). The CPU of a cluster is its nodes' and the directory's together.
 //
+// A run of fernwild-roomd also says how long its bots took to connect, to have every room made and
+// to have every bot in its room (the slowest bot process), and how often they had to ask again.
+// Bots know their rooms by name and do not wait in the lobby.
+//
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
 #include <netinet/in.h>
@@ -55,6 +59,11 @@ struct Result {
     double p50 = 0, p99 = 0;  // ms
     double cpu = 0;           // cores, every server process of the run together
     std::vector<double> each;  // cores, per server process
+    // Room-service runs: seconds until every bot was connected, every room made and every bot in
+    // its room (the slowest bot process), and what was asked again on the way (all processes).
+    double connectedSeconds = 0, createdSeconds = 0, joinedSeconds = 0;
+    int createsAgain = 0, joinsAgain = 0, connectionsLost = 0;
+    bool setupKnown = false;
     double perMillion() const { return recordsPerSecond > 0 ? cpu * 1e6 / recordsPerSecond : 0.0; }
     double delivered() const { return duePerSecond > 0 ? recordsPerSecond / duePerSecond : 0.0; }
 };
@@ -98,6 +107,11 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
         auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < deadline) {
             if (b.waitFor(pattern, 50, groups)) return true;
+            if (int code = b.exitCode(1); b.pid() <= 0) {
+                std::fprintf(stderr, "a bot process ended (%s %d) before it said '%s'\n", code < 0 ? "signal or" : "exit",
+                             code, pattern.c_str());
+                return false;
+            }
             drainServers();
         }
         return false;
@@ -125,6 +139,17 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
             std::fprintf(stderr, "bots did not get ready:\n%s\n", b->err.c_str());
             return result;
         }
+    }
+    for (auto& b : botProcesses) {
+        std::vector<std::string> m;
+        if (!b->waitFor("setup ([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9]+) ([0-9]+) ([0-9]+)", 1000, &m)) continue;
+        result.setupKnown = true;
+        result.connectedSeconds = std::max(result.connectedSeconds, std::stod(m[1]));
+        result.createdSeconds = std::max(result.createdSeconds, std::stod(m[2]));
+        result.joinedSeconds = std::max(result.joinedSeconds, std::stod(m[3]));
+        result.createsAgain += std::stoi(m[4]);
+        result.joinsAgain += std::stoi(m[5]);
+        result.connectionsLost += std::stoi(m[6]);
     }
     for (auto& b : botProcesses) b->signal(SIGUSR1);
     std::int64_t from = 0, until = INT64_MAX;
@@ -259,7 +284,7 @@ Result runRoomd(const RoomdRun& r) {
     }
     // The nodes read each other at their first renewal.
     if (r.nodes > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // Bots wait a renewal and a half in the lobby, so that each node places rooms on what the others
+    // Bots wait a renewal and a half once connected, so that each node places rooms on what the others
     // hold now rather than on what they held before the bots came.
     Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds,
                             r.nodes > 1 ? 1.5 : 0);
@@ -404,6 +429,11 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < ours.each.size(); ++i) std::printf(" %.2f", ours.each[i]);
         std::printf("\n");
     }
+    if (ours.setupKnown)
+        std::printf("  setup: every bot connected %.1f s, every room made %.1f s, every bot in its room %.1f s; "
+                    "creates asked again %d, joins asked again %d, connections lost %d\n",
+                    ours.connectedSeconds, ours.createdSeconds, ours.joinedSeconds, ours.createsAgain, ours.joinsAgain,
+                    ours.connectionsLost);
     if (bare) printRow("raw ENet", *bare);
     if (peer) printRow("the peer relay", *peer);
     std::printf("due at the send rate: %.0f records/s\n", ours.duePerSecond);

@@ -6,12 +6,16 @@
 //   --mode raw    bots are bare ENet hosts of fernwild-relay-raw (a join packet, then records)
 //
 // Prints "records N", "sent N" and the delay histogram ("us COUNT" lines, 10 us buckets) for the
-// measured window.
+// measured window. A room-service run also says on its error output how long its setup took:
+// "setup S1 S2 S3 C J L" are the seconds until every bot was connected, every room created and
+// every bot in its room, then the creates and joins asked again and the connections lost on the way.
 
 #include <enet/enet.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -34,6 +38,11 @@ constexpr int kPlayersPerRoom = 12;
 constexpr std::int64_t kPeriodMicros = 1'000'000 / kStreamSendRate;
 constexpr std::size_t kBucketMicros = 10;
 constexpr std::size_t kBuckets = 100'000;  // up to 1 s
+// A bot is serviced when its socket has something, and every bot this often whatever arrived, for
+// ENet's timers and the bots' own retries. A pass over every bot of a process costs a few
+// milliseconds of system calls: made often, it takes the cores the servers need and the bots fall
+// behind their sockets.
+constexpr std::int64_t kIdlePassMicros = 50'000;
 
 std::int64_t micros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -94,6 +103,45 @@ std::vector<std::uint8_t> record(int bot, std::uint32_t seq) {
     return r;
 }
 
+// The bots of a process with something to read, from one epoll set made when the measured stretch
+// starts: a poll() over every socket of the process each round cost more than the bots' own work. A
+// bot whose socket changes later (it connected again) is left to the passes over every bot.
+class Arrivals {
+public:
+    explicit Arrivals(const std::vector<int>& sockets)
+        : epoll_(epoll_create1(EPOLL_CLOEXEC)), ready_(sockets.size(), false), events_(std::max<std::size_t>(1, sockets.size())) {
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            if (sockets[i] < 0) continue;
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.u64 = i;
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, sockets[i], &e);
+        }
+    }
+    ~Arrivals() { close(epoll_); }
+    Arrivals(const Arrivals&) = delete;
+    Arrivals& operator=(const Arrivals&) = delete;
+
+    // Waits up to `ms` for something to arrive; ready(i) then says whether bot i has.
+    void wait(int ms) {
+        for (std::size_t i : last_) ready_[i] = false;
+        last_.clear();
+        int n = epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), ms);
+        for (int k = 0; k < n; ++k) {
+            auto i = static_cast<std::size_t>(events_[static_cast<std::size_t>(k)].data.u64);
+            ready_[i] = true;
+            last_.push_back(i);
+        }
+    }
+    bool ready(std::size_t i) const { return ready_[i]; }
+
+private:
+    int epoll_;
+    std::vector<bool> ready_;
+    std::vector<std::size_t> last_;
+    std::vector<epoll_event> events_;
+};
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
@@ -113,6 +161,13 @@ bool parse(int argc, char** argv, Options& o) {
 
 // --- through the room service -------------------------------------------------------------------
 
+// What went wrong on the way into the rooms, counted over a process's bots.
+struct SetupTrouble {
+    int createsAgain = 0;
+    int joinsAgain = 0;
+    int connectionsLost = 0;
+};
+
 struct RoomBot {
     std::unique_ptr<fw::platform::NetRoomClient> client;
     std::vector<fw::platform::Connection> connections;
@@ -121,7 +176,7 @@ struct RoomBot {
     std::int64_t retryJoinAt = -1;  // a join refused while the nodes of a cluster catch up
     std::int64_t retryCreateAt = -1;
     std::int64_t reconnectAt = -1;
-    bool wantsRoom = false;  // asks for its room once it is in the lobby
+    bool wantsRoom = false;  // asks for its room once connected
     std::string name;
     std::int64_t startAt = 0;  // its first sample: bots are spread over one send period
     std::uint32_t seq = 0;
@@ -131,18 +186,29 @@ bool runRoomBots(const Options& o, Stats& stats) {
     using namespace fw::platform;
     std::mt19937 random(static_cast<unsigned>(o.firstRoom + 1));
     std::vector<std::unique_ptr<RoomBot>> bots;
+    SetupTrouble trouble;
     for (int r = 0; r < o.rooms; ++r) {
         for (int p = 0; p < kPlayersPerRoom; ++p) {
             auto bot = std::make_unique<RoomBot>();
             bot->client = std::make_unique<NetRoomClient>(NetClientOptions{o.host, o.port, 10000});
+            // Bots know their room by name: none waits in the lobby, where every room made would be
+            // news to thousands of listeners while the rooms fill.
+            bot->client->setAutoJoinLobby(false);
             bot->room = "Bench " + std::to_string(o.firstRoom + r) + " DINO";
             bot->creator = p == 0;
             RoomBot* b = bot.get();
             b->connections.push_back(b->client->streamRecordReceived().connect(
                 [&stats](ViewId, const std::vector<std::uint8_t>& bytes) { stats.received(bytes.data(), bytes.size()); }));
             // On a cluster a node may not yet have heard of a room just made on another: ask again.
-            b->connections.push_back(b->client->joinRoomFailed().connect([b](const std::string&) { b->retryJoinAt = micros() + 200'000; }));
-            b->connections.push_back(b->client->createRoomFailed().connect([b](const std::string& why) {
+            // A creator joins only a room it made on a try whose answer was lost; when that room
+            // has closed since (its creator gone silent from it), the creator makes it again.
+            b->connections.push_back(b->client->joinRoomFailed().connect([b, &trouble](const std::string&) {
+                ++trouble.joinsAgain;
+                if (b->creator) b->retryCreateAt = micros() + 200'000;
+                else b->retryJoinAt = micros() + 200'000;
+            }));
+            b->connections.push_back(b->client->createRoomFailed().connect([b, &trouble](const std::string& why) {
+                ++trouble.createsAgain;
                 std::fprintf(stderr, "bots: %s not created (asking again): %s\n", b->room.c_str(), why.c_str());
                 // Made on an earlier try whose answer was lost with the connection: join it.
                 if (why.find("already exists") != std::string::npos) b->retryJoinAt = micros() + 200'000;
@@ -150,7 +216,8 @@ bool runRoomBots(const Options& o, Stats& stats) {
             }));
             // A bot that loses its connection (a redirect to a node that did not answer in time)
             // comes back as a player's game would: it connects again and asks for its room again.
-            b->connections.push_back(b->client->disconnected().connect([b](const std::string& why) {
+            b->connections.push_back(b->client->disconnected().connect([b, &trouble](const std::string& why) {
+                ++trouble.connectionsLost;
                 std::fprintf(stderr, "bots: a bot of %s lost its connection (coming back): %s\n", b->room.c_str(), why.c_str());
                 b->reconnectAt = micros() + 500'000;
                 b->wantsRoom = true;
@@ -161,63 +228,80 @@ bool runRoomBots(const Options& o, Stats& stats) {
             bots.push_back(std::move(bot));
         }
     }
-    auto pump = [&](std::int64_t sampleAt) {
-        for (auto& b : bots) {
-            b->client->dispatch();
-            if (b->retryJoinAt >= 0 && micros() >= b->retryJoinAt) {
+    // Between operations a process sleeps until something arrives, as in the measured stretch: a
+    // process spinning over hundreds of idle connections takes the cores the nodes need.
+    std::vector<pollfd> setupFds(bots.size());
+    std::int64_t nextFullPass = 0;
+    auto pump = [&] {
+        for (std::size_t i = 0; i < bots.size(); ++i) setupFds[i] = {bots[i]->client->socket(), POLLIN, 0};
+        poll(setupFds.data(), setupFds.size(), 2);
+        std::int64_t now = micros();
+        bool full = now >= nextFullPass;
+        if (full) nextFullPass = now + kIdlePassMicros;
+        for (std::size_t i = 0; i < bots.size(); ++i) {
+            RoomBot* b = bots[i].get();
+            if (full || (setupFds[i].revents & POLLIN)) b->client->dispatch();
+            bool asked = true;
+            if (b->retryJoinAt >= 0 && now >= b->retryJoinAt) {
                 b->retryJoinAt = -1;
                 b->client->joinRoom(b->room);
-            }
-            if (b->reconnectAt >= 0 && micros() >= b->reconnectAt) {
+            } else if (b->reconnectAt >= 0 && now >= b->reconnectAt) {
                 b->reconnectAt = -1;
                 b->client->connect("v1.0", b->name);
-            }
-            if (b->wantsRoom && b->client->inLobby()) {
+            } else if (b->wantsRoom && b->client->state() == ClientState::Connected) {
                 b->wantsRoom = false;
                 if (b->creator) b->client->createRoom(b->room, {});
                 else b->client->joinRoom(b->room);
-            }
-            if (b->retryCreateAt >= 0 && micros() >= b->retryCreateAt) {
+            } else if (b->retryCreateAt >= 0 && now >= b->retryCreateAt) {
                 b->retryCreateAt = -1;
                 b->client->createRoom(b->room, {});
+            } else {
+                asked = false;
             }
-            if (sampleAt >= 0 && sampleAt >= b->startAt) b->client->sampleStream(sampleAt);
+            if (asked) b->client->service(0);  // sends what was asked now
         }
     };
     auto waitUntil = [&](auto done, double seconds) {
         auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (Clock::now() > deadline) return false;
-            pump(-1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            pump();
         }
         return true;
     };
+    std::int64_t setupFrom = micros();
+    std::vector<double> phases;  // seconds from the first connect to the end of each phase
+    auto phaseDone = [&] { phases.push_back(static_cast<double>(micros() - setupFrom) / 1e6); };
     // Connections open a few at a time: a storm of handshakes only measures ENet's retries.
     for (std::size_t i = 0; i < bots.size(); ++i) {
         bots[i]->name = "bot" + std::to_string(o.firstRoom * kPlayersPerRoom + static_cast<int>(i));
         bots[i]->client->connect("v1.0", bots[i]->name);
         if (i % 20 == 19) waitUntil([] { return false; }, 0.01);
     }
-    if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inLobby()) return false; return true; }, 60)) {
-        std::fprintf(stderr, "bots: not every bot reached the lobby\n");
+    if (!waitUntil([&] { for (auto& b : bots) if (b->client->state() != ClientState::Connected) return false; return true; }, 60)) {
+        std::fprintf(stderr, "bots: not every bot connected\n");
         return false;
     }
+    phaseDone();
     // On a cluster, the nodes place rooms by the load they last read of each other: they read it
     // again before the rooms are made.
     if (o.settle > 0) waitUntil([] { return false; }, o.settle);
     for (auto& b : bots)
         if (b->creator) b->wantsRoom = true;
-    if (!waitUntil([&] { for (auto& b : bots) if (b->creator && !b->client->inRoom()) return false; return true; }, 30)) {
+    if (!waitUntil([&] { for (auto& b : bots) if (b->creator && !b->client->inRoom()) return false; return true; }, 120)) {
         std::fprintf(stderr, "bots: rooms were not created\n");
         return false;
     }
+    phaseDone();
     for (auto& b : bots)
         if (!b->creator) b->wantsRoom = true;
-    if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inRoom()) return false; return true; }, 30)) {
+    if (!waitUntil([&] { for (auto& b : bots) if (!b->client->inRoom()) return false; return true; }, 120)) {
         std::fprintf(stderr, "bots: not every bot joined its room\n");
         return false;
     }
+    phaseDone();
+    std::fprintf(stderr, "setup %.2f %.2f %.2f %d %d %d\n", phases[0], phases[1], phases[2], trouble.createsAgain,
+                 trouble.joinsAgain, trouble.connectionsLost);
     if (o.waitForGo) {
         sayReady();
         waitUntil([] { return go != 0; }, 600);
@@ -236,17 +320,18 @@ bool runRoomBots(const Options& o, Stats& stats) {
     announce(stats);
     // Bots sleep until something arrives or a record is due, as a client between frames would, so
     // that bot processes do not crowd the server off the cores.
-    std::vector<pollfd> fds(bots.size());
+    std::vector<int> sockets;
+    for (auto& b : bots) sockets.push_back(b->client->socket());
+    Arrivals arrivals(sockets);
     std::int64_t nextFull = 0;
     while (micros() < stats.measureUntil) {
-        for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {bots[i]->client->socket(), POLLIN, 0};
-        poll(fds.data(), fds.size(), 1);
+        arrivals.wait(1);
         std::int64_t now = micros();
         bool full = now >= nextFull;
-        if (full) nextFull = now + 10'000;
+        if (full) nextFull = now + kIdlePassMicros;
         for (std::size_t i = 0; i < bots.size(); ++i) {
             RoomBot* b = bots[i].get();
-            if (full || (fds[i].revents & POLLIN)) b->client->dispatch();
+            if (full || arrivals.ready(i)) b->client->dispatch();
             if (now >= b->startAt) b->client->sampleStream(now);
         }
     }
@@ -325,17 +410,18 @@ bool runRawBots(const Options& o, Stats& stats) {
     stats.measureFrom = start + static_cast<std::int64_t>(o.warmup * 1e6);
     stats.measureUntil = stats.measureFrom + static_cast<std::int64_t>(o.seconds * 1e6);
     announce(stats);
-    std::vector<pollfd> fds(bots.size());
-    for (std::size_t i = 0; i < bots.size(); ++i) fds[i] = {static_cast<int>(bots[i].host->socket), POLLIN, 0};
+    std::vector<int> sockets;
+    for (auto& b : bots) sockets.push_back(static_cast<int>(b.host->socket));
+    Arrivals arrivals(sockets);
     std::int64_t nextFull = 0;
     while (micros() < stats.measureUntil) {
-        poll(fds.data(), fds.size(), 1);
+        arrivals.wait(1);
         std::int64_t now = micros();
         bool full = now >= nextFull;
-        if (full) nextFull = now + 10'000;
+        if (full) nextFull = now + kIdlePassMicros;
         ENetEvent event;
         for (std::size_t i = 0; i < bots.size(); ++i) {
-            if (!full && !(fds[i].revents & POLLIN)) continue;
+            if (!full && !arrivals.ready(i)) continue;
             while (enet_host_service(bots[i].host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     stats.received(event.packet->data, event.packet->dataLength);

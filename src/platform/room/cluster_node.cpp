@@ -27,7 +27,7 @@ bool ClusterNode::noteHealth(bool ok, const std::string& error) {
 void ClusterNode::renew() {
     std::vector<RoomInfo> mine = core_.rooms();
     NodeRecord self{options_.id, options_.address, static_cast<int>(core_.connectionCount())};
-    auto published = directory_.publish(self, mine, options_.ttl);
+    auto published = directory_.publish(self, mine, Lease{options_.ttl, options_.renewEvery});
     if (!noteHealth(published.ok(), published.ok() ? "" : published.error())) return;
     // Renewing a claim also takes it again after the directory lost it (restarted empty).
     std::vector<std::string> names;
@@ -87,18 +87,25 @@ const NodeRecord* ClusterNode::other(const std::string& id) const {
 RoomPlacement::Decision ClusterNode::placeNewRoom(const std::string& room, int load) {
     // While the directory is out, players' requests do not wait on it: only the renewal tries it.
     if (!healthy_) return {Decision::Kind::Failed, "", "the directory is unreachable"};
-    auto best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+    // Loads within a 32nd of this node's count as equal: what was read may be a renewal old, and
+    // a player sent on a difference that is only that age would find the other node no emptier.
+    const NodeRecord self{options_.id, options_.address, load};
+    const int slack = load / 32;
+    auto best = leastLoaded(others_, self, slack);
     if (best && best->id != options_.id) {
         // The view is up to a renewal old: a node killed since would take the player into a dead
         // link. Only a node the directory still lists receives a new room.
         if (!forgetDepartedNodes()) return {Decision::Kind::Failed, "", "the directory is unreachable"};
-        best = leastLoaded(others_, NodeRecord{options_.id, options_.address, load});
+        best = leastLoaded(others_, self, slack);
     }
     if (best && best->id != options_.id) {
-        // Until the next renewal says otherwise, count the player who is on the way: a burst of
-        // new rooms spreads instead of all going to the node that looked emptiest.
+        // Until the next renewal says otherwise, count what is on the way there: the room's players
+        // follow its creator, and every other node may be sending rooms there on the same view. A
+        // burst of new rooms then fills the emptiest node up to the others rather than far past
+        // them, which counting the creator alone, on each node apart, did.
+        const int onTheWay = kMaxPlayersPerRoom * static_cast<int>(others_.size());
         for (auto& n : others_)
-            if (n.id == best->id) ++n.load;
+            if (n.id == best->id) n.load += onTheWay;
         return {Decision::Kind::Elsewhere, best->address, ""};
     }
     auto claimed = directory_.claim(room, options_.id, options_.ttl);

@@ -26,7 +26,8 @@ struct ClusterNodeOptions {
     std::string id;
     std::string address;  // HOST:PORT the players' games connect to
     // How long the directory keeps the node's entries without news, and how often the node renews
-    // them: a node that stops drops out within `ttl`.
+    // them: a node that stops leaves the others' lists two renewals after its last one (and their
+    // next read), and gives up its room names within `ttl`.
     std::chrono::milliseconds ttl{4000};
     std::chrono::milliseconds renewEvery{1000};
 };

@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace fw::platform {
@@ -22,6 +23,17 @@ constexpr std::string_view kClaimScript =
     "if v == false or redis.call('EXISTS', ARGV[3] .. v) == 0 then "
     "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end "
     "return 0";
+// Every node entry in one round trip: id, value and milliseconds left for each, pruning from the set
+// the ids whose entry has run out (ARGV[1] is the prefix of node keys).
+constexpr std::string_view kEntriesScript =
+    "local out = {} "
+    "for _, id in ipairs(redis.call('SMEMBERS', KEYS[1])) do "
+    "local k = ARGV[1] .. id "
+    "local v = redis.call('GET', k) "
+    "if v then out[#out + 1] = id out[#out + 1] = v out[#out + 1] = redis.call('PTTL', k) "
+    "else redis.call('SREM', KEYS[1], id) end "
+    "end "
+    "return out";
 constexpr std::string_view kReleaseScript =
     "if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end return 0";
 
@@ -94,17 +106,18 @@ Result<RedisRoomDirectory::Reply> RedisRoomDirectory::run(std::initializer_list<
     return reply;
 }
 
-Result<void> RedisRoomDirectory::publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
-                                         std::chrono::milliseconds ttl) {
+Result<void> RedisRoomDirectory::publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms, Lease lease) {
     nlohmann::json j;
     j["address"] = node.address;
     j["load"] = node.load;
+    j["ttl"] = lease.ttl.count();
+    j["renew"] = lease.renewEvery.count();
     j["rooms"] = nlohmann::json::array();
     for (auto& r : rooms)
         j["rooms"].push_back({{"name", r.name}, {"players", r.players}, {"max", r.maxPlayers}, {"open", r.open},
                               {"visible", r.visible}});
     std::string value = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string px = std::to_string(ttl.count());
+    std::string px = std::to_string(lease.ttl.count());
     FW_TRY(run({"SET", key(kNodeKey, node.id), value, "PX", px}));
     FW_TRY(run({"SADD", kNodesKey, node.id}));
     return {};
@@ -117,33 +130,33 @@ Result<void> RedisRoomDirectory::withdraw(const std::string& node) {
 }
 
 Result<std::vector<RedisRoomDirectory::Entry>> RedisRoomDirectory::entries() {
-    auto members = run({"SMEMBERS", kNodesKey});
-    if (!members) return fail(members.error());
-    std::vector<std::string> ids;
-    for (std::size_t i = 0; i < members->r->elements; ++i)
-        ids.emplace_back(members->r->element[i]->str, members->r->element[i]->len);
-    std::sort(ids.begin(), ids.end());
+    auto got = run({"EVAL", kEntriesScript, "1", kNodesKey, kNodeKey});
+    if (!got) return fail(got.error());
+    const redisReply& r = *got->r;
     std::vector<Entry> out;
-    for (auto& id : ids) {
-        auto got = run({"GET", key(kNodeKey, id)});
-        if (!got) return fail(got.error());
-        if (got->r->type != REDIS_REPLY_STRING) {
-            FW_TRY(run({"SREM", kNodesKey, id}));  // expired: the node stopped renewing
-            continue;
-        }
-        auto j = nlohmann::json::parse(std::string_view(got->r->str, got->r->len), nullptr, false);
+    if (r.type != REDIS_REPLY_ARRAY) return out;
+    for (std::size_t i = 0; i + 2 < r.elements; i += 3) {
+        const redisReply* id = r.element[i];
+        const redisReply* value = r.element[i + 1];
+        const redisReply* left = r.element[i + 2];
+        if (id->type != REDIS_REPLY_STRING || value->type != REDIS_REPLY_STRING) continue;
+        auto j = nlohmann::json::parse(std::string_view(value->str, value->len), nullptr, false);
         if (j.is_discarded() || !j.is_object()) continue;  // not ours to read; skipped, not fatal
+        // Two renewals late: the node has most likely stopped, though its entry lives on a while.
+        long long ttl = j.value("ttl", 0LL), renew = j.value("renew", 0LL);
+        if (ttl > 0 && renew > 0 && left->type == REDIS_REPLY_INTEGER && ttl - left->integer > 2 * renew) continue;
         Entry e;
-        e.node.id = id;
+        e.node.id.assign(id->str, id->len);
         e.node.address = j.value("address", "");
         e.node.load = j.value("load", 0);
         if (auto rs = j.find("rooms"); rs != j.end() && rs->is_array())
-            for (auto& r : *rs)
-                if (r.is_object())
-                    e.rooms.push_back({r.value("name", ""), r.value("players", 0), r.value("max", 0),
-                                       r.value("open", true), r.value("visible", true)});
+            for (auto& room : *rs)
+                if (room.is_object())
+                    e.rooms.push_back({room.value("name", ""), room.value("players", 0), room.value("max", 0),
+                                       room.value("open", true), room.value("visible", true)});
         out.push_back(std::move(e));
     }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.node.id < b.node.id; });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // RedisRoomDirectory: the cluster's directory in a Redis server. Keys, all under "fernwild:":
-//   node:<id>   the node's address, load and rooms (JSON), expiring with the node's time-to-live
+//   node:<id>   the node's address, load, rooms and lease (JSON), expiring with the node's
+//               time-to-live; its age is what the lease gave it less what Redis says is left
 //   nodes       the set of node ids that have published, pruned of those whose entry expired
 //   room:<name> the id of the node holding the room name, expiring unless renewed
 // Room names come from players: they travel as separate command arguments, never spliced into a
@@ -30,8 +31,7 @@ public:
     RedisRoomDirectory(const RedisRoomDirectory&) = delete;
     RedisRoomDirectory& operator=(const RedisRoomDirectory&) = delete;
 
-    Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
-                         std::chrono::milliseconds ttl) override;
+    Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms, Lease lease) override;
     Result<void> withdraw(const std::string& node) override;
     Result<std::vector<NodeRecord>> nodes() override;
     Result<std::vector<DirectoryRoom>> rooms() override;

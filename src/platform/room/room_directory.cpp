@@ -11,10 +11,10 @@ void MemoryRoomDirectory::expire() {
     std::erase_if(claims_, [&](const auto& e) { return e.second.expires <= now; });
 }
 
-Result<void> MemoryRoomDirectory::publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
-                                          std::chrono::milliseconds ttl) {
+Result<void> MemoryRoomDirectory::publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms, Lease lease) {
     expire();
-    nodes_[node.id] = NodeEntry{node, rooms, clock_() + ttl.count()};
+    std::int64_t now = clock_();
+    nodes_[node.id] = NodeEntry{node, rooms, now + lease.ttl.count(), now + 2 * lease.renewEvery.count()};
     return {};
 }
 
@@ -26,7 +26,8 @@ Result<void> MemoryRoomDirectory::withdraw(const std::string& node) {
 Result<std::vector<NodeRecord>> MemoryRoomDirectory::nodes() {
     expire();
     std::vector<NodeRecord> out;
-    for (auto& [id, e] : nodes_) out.push_back(e.record);
+    for (auto& [id, e] : nodes_)
+        if (e.late > clock_()) out.push_back(e.record);
     return out;
 }
 
@@ -34,7 +35,8 @@ Result<std::vector<DirectoryRoom>> MemoryRoomDirectory::rooms() {
     expire();
     std::vector<DirectoryRoom> out;
     for (auto& [id, e] : nodes_)
-        for (auto& r : e.rooms) out.push_back({id, r});
+        if (e.late > clock_())
+            for (auto& r : e.rooms) out.push_back({id, r});
     return out;
 }
 
@@ -73,15 +75,15 @@ std::optional<HostPort> parseHostPort(std::string_view text) {
     return HostPort{std::string(host), static_cast<std::uint16_t>(v)};
 }
 
-std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self) {
+std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self, int slack) {
     std::optional<NodeRecord> best;
-    if (!self.id.empty()) best = self;
     for (auto& n : nodes) {
         if (n.id == self.id) continue;  // the node's own, possibly stale, entry
-        // Among equals the asking node keeps the room: a move costs the player a reconnection.
-        bool tieWon = best && n.load == best->load && best->id != self.id && n.id < best->id;
-        if (!best || n.load < best->load || tieWon) best = n;
+        if (!best || n.load < best->load || (n.load == best->load && n.id < best->id)) best = n;
     }
+    if (self.id.empty()) return best;
+    // Among equals the asking node keeps the room: a move costs the player a reconnection.
+    if (!best || best->load + slack >= self.load) return self;
     return best;
 }
 

@@ -29,6 +29,14 @@ struct NodeRecord {
     friend bool operator==(const NodeRecord&, const NodeRecord&) = default;
 };
 
+// How long a node's entry lives without news, and how often its node renews it. An entry two
+// renewals late is no longer listed (its node has most likely stopped), but its room names stay
+// claimed until the time-to-live runs out: a node that is only slow never loses a room's name.
+struct Lease {
+    std::chrono::milliseconds ttl;
+    std::chrono::milliseconds renewEvery;
+};
+
 // A room as the directory lists it: the room and the node that holds it.
 struct DirectoryRoom {
     std::string node;
@@ -40,15 +48,14 @@ class RoomDirectory {
 public:
     virtual ~RoomDirectory() = default;
 
-    // Writes (or renews) the node's entry and the list of its rooms, both living `ttl`.
-    virtual Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
-                                 std::chrono::milliseconds ttl) = 0;
+    // Writes (or renews) the node's entry and the list of its rooms, both living `lease.ttl`.
+    virtual Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms, Lease lease) = 0;
     // The node and its room list leave at once (a clean shutdown; the node gives its claims back
     // itself).
     virtual Result<void> withdraw(const std::string& node) = 0;
-    // Nodes whose entry is alive, by id.
+    // Nodes whose entry is alive and renewed on time, by id.
     virtual Result<std::vector<NodeRecord>> nodes() = 0;
-    // Every room of every live node, by node id then in each node's order.
+    // Every room of every node nodes() lists, by node id then in each node's order.
     virtual Result<std::vector<DirectoryRoom>> rooms() = 0;
 
     // Claims a room name for `node` for `ttl`, atomically: true when the name was free (or already
@@ -78,8 +85,7 @@ class MemoryRoomDirectory final : public RoomDirectory {
 public:
     explicit MemoryRoomDirectory(std::function<std::int64_t()> clockMillis) : clock_(std::move(clockMillis)) {}
 
-    Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms,
-                         std::chrono::milliseconds ttl) override;
+    Result<void> publish(const NodeRecord& node, const std::vector<RoomInfo>& rooms, Lease lease) override;
     Result<void> withdraw(const std::string& node) override;
     Result<std::vector<NodeRecord>> nodes() override;
     Result<std::vector<DirectoryRoom>> rooms() override;
@@ -92,6 +98,7 @@ private:
         NodeRecord record;
         std::vector<RoomInfo> rooms;
         std::int64_t expires = 0;
+        std::int64_t late = 0;  // when it is two renewals late
     };
     struct Claim {
         std::string node;
@@ -105,10 +112,11 @@ private:
 };
 
 // The node a new room should go to: the least loaded live node; among equals the asking node, then
-// the lowest id.
-// `self` and `selfLoad` stand for the asking node with its current load, which counts over what
-// the directory last heard from it. Nothing when `nodes` is empty and `self` is empty.
-std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self);
+// the lowest id. The asking node also keeps the room unless another is lighter than it by more than
+// `slack`: loads as last read are up to a renewal old, and a move costs the player a reconnection.
+// `self` stands for the asking node with its current load, which counts over what the directory
+// last heard from it. Nothing when `nodes` is empty and `self` is empty.
+std::optional<NodeRecord> leastLoaded(const std::vector<NodeRecord>& nodes, const NodeRecord& self, int slack = 0);
 
 struct HostPort {
     std::string host;

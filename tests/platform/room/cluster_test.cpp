@@ -205,8 +205,8 @@ TEST_F(Cluster, NodesPublishAgainAfterRedisRestarts) {
 // has run out, the name is free.
 TEST_F(Cluster, ARoomNameHeldByANodeThatDroppedOutIsFree) {
     auto directory = redis.connect();
-    ASSERT_TRUE(directory->publish({"a", "127.0.0.1:1", 0}, {}, 60s).ok());
-    ASSERT_TRUE(directory->publish({"b", "127.0.0.1:2", 0}, {}, 300ms).ok());
+    ASSERT_TRUE(directory->publish({"a", "127.0.0.1:1", 0}, {}, {60s, 60s}).ok());
+    ASSERT_TRUE(directory->publish({"b", "127.0.0.1:2", 0}, {}, {300ms, 300ms}).ok());
     ASSERT_TRUE(*directory->claim("Fun DINO", "b", 60s));
     EXPECT_FALSE(*directory->claim("Fun DINO", "a", 60s)) << "b lives: the name is b's";
     ASSERT_TRUE(until(
@@ -219,6 +219,28 @@ TEST_F(Cluster, ARoomNameHeldByANodeThatDroppedOutIsFree) {
     EXPECT_TRUE(*directory->claim("Fun DINO", "a", 60s));
     EXPECT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("a"));
     EXPECT_EQ(*directory->claimAll({"Fun DINO"}, "b", 60s), std::vector<bool>{false}) << "a lives: the name is a's";
+}
+
+// A node that stops renewing leaves the list two renewals after its last one, long before its entry
+// runs out; until then its room names stay its own.
+TEST_F(Cluster, ANodeTwoRenewalsLateIsNoLongerListedButKeepsItsNames) {
+    auto directory = redis.connect();
+    ASSERT_TRUE(directory->publish({"a", "127.0.0.1:1", 0}, {}, {60s, 60s}).ok());
+    ASSERT_TRUE(directory->publish({"b", "127.0.0.1:2", 0}, {{"Fun DINO", 1, 12, true, true}}, {60s, 500ms}).ok());
+    ASSERT_TRUE(*directory->claim("Fun DINO", "b", 60s));
+    ASSERT_TRUE(until(
+        [&] {
+            auto n = directory->nodes();
+            return n.ok() && n->size() == 1 && n->front().id == "a";
+        },
+        [] { std::this_thread::sleep_for(10ms); }));
+    EXPECT_THAT(*directory->rooms(), ::testing::IsEmpty());
+    EXPECT_EQ(*directory->holder("Fun DINO"), std::optional<std::string>("b"));
+    EXPECT_FALSE(*directory->claim("Fun DINO", "a", 60s)) << "b's entry lives: the name is b's";
+
+    ASSERT_TRUE(directory->publish({"b", "127.0.0.1:2", 0}, {{"Fun DINO", 1, 12, true, true}}, {60s, 60s}).ok());
+    EXPECT_EQ(directory->nodes()->size(), 2u) << "renewed, b is listed again";
+    EXPECT_EQ(directory->rooms()->size(), 1u);
 }
 
 // fernwild-roomd processes with --directory.
@@ -269,6 +291,15 @@ TEST_F(ClusterProcesses, AKilledNodeDropsOutAndItsPlayersComeBackOnALiveNode) {
     auto rooms = directory->rooms();
     ASSERT_TRUE(rooms.ok());
     EXPECT_THAT(*rooms, ::testing::IsEmpty());
+    // b leaves the list two renewals after its last; the name of its room is free once its entry
+    // has run out.
+    ASSERT_TRUE(until(
+        [&] {
+            auto held = directory->holder("Fun DINO");
+            return held.ok() && !*held;
+        },
+        idle))
+        << "b's claim outlives its time-to-live";
 
     // Rex's game loses the connection and reconnects, as the game's reconnection does: to its
     // server, and into the room again, which is now made on the live node.

@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr auto kTtl = 4000ms;
+constexpr Lease kLease{kTtl, 1000ms};
 
 struct Clock {
     std::int64_t now = 0;
@@ -32,13 +33,13 @@ TEST(MemoryRoomDirectory, EntriesLiveUntilTheirTimeToLiveUnlessRenewed) {
     Clock clock;
     MemoryRoomDirectory d(clock.fn());
     RoomInfo fun{"Fun DINO", 3, 12, true, true};
-    ASSERT_TRUE(d.publish({"a", "10.0.0.1:40700", 3}, {fun}, kTtl).ok());
-    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 0}, {}, kTtl).ok());
+    ASSERT_TRUE(d.publish({"a", "10.0.0.1:40700", 3}, {fun}, kLease).ok());
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 0}, {}, kLease).ok());
     EXPECT_EQ(d.nodes()->size(), 2u);
     EXPECT_THAT(*d.rooms(), ElementsAre(DirectoryRoom{"a", fun}));
 
     clock.now = 3000;
-    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 1}, {}, kTtl).ok());  // only b renews
+    ASSERT_TRUE(d.publish({"b", "10.0.0.2:40700", 1}, {}, kLease).ok());  // only b renews
     clock.now = 4000;
     EXPECT_THAT(*d.nodes(), ElementsAre(NodeRecord{"b", "10.0.0.2:40700", 1}));
     EXPECT_THAT(*d.rooms(), IsEmpty()) << "a node's rooms go with it";
@@ -51,7 +52,7 @@ TEST(MemoryRoomDirectory, ARoomNameIsHeldByOneNodeAtATime) {
     Clock clock;
     MemoryRoomDirectory d(clock.fn());
     auto renew = [&](std::initializer_list<const char*> ids) {
-        for (const char* id : ids) ASSERT_TRUE(d.publish({id, std::string(id) + ":1", 0}, {}, kTtl).ok());
+        for (const char* id : ids) ASSERT_TRUE(d.publish({id, std::string(id) + ":1", 0}, {}, kLease).ok());
     };
     renew({"a", "b"});
     EXPECT_TRUE(*d.claim("Fun DINO", "a", kTtl));
@@ -93,16 +94,19 @@ TEST(LeastLoaded, PicksTheEmptiestNodeAndKeepsTiesOnTheAskingNode) {
     std::vector<NodeRecord> nodes{{"a", "A", 5}, {"b", "B", 2}, {"c", "C", 2}, {"d", "D", 9}};
     struct Case {
         NodeRecord self;
+        int slack;
         std::string chosen;
     };
-    for (auto& [self, chosen] : std::vector<Case>{
-             {{"a", "A", 5}, "b"},  // lowest id among the least loaded others
-             {{"c", "C", 2}, "c"},  // a tie stays where it is
-             {{"d", "D", 1}, "d"},  // the asking node's fresh load beats its stale entry
-             {{"e", "E", 3}, "b"},  // a node not yet in the directory
+    for (auto& [self, slack, chosen] : std::vector<Case>{
+             {{"a", "A", 5}, 0, "b"},  // lowest id among the least loaded others
+             {{"c", "C", 2}, 0, "c"},  // a tie stays where it is
+             {{"d", "D", 1}, 0, "d"},  // the asking node's fresh load beats its stale entry
+             {{"e", "E", 3}, 0, "b"},  // a node not yet in the directory
+             {{"a", "A", 5}, 2, "b"},  // lighter by more than the slack: moves
+             {{"a", "A", 5}, 3, "a"},  // lighter by the slack only: stays
          }) {
-        SCOPED_TRACE(self.id);
-        EXPECT_EQ(leastLoaded(nodes, self)->id, chosen);
+        SCOPED_TRACE(self.id + " slack " + std::to_string(slack));
+        EXPECT_EQ(leastLoaded(nodes, self, slack)->id, chosen);
     }
     EXPECT_EQ(leastLoaded({}, {"a", "A", 7})->id, "a");
 }
@@ -244,6 +248,15 @@ TEST_F(TwoNodes, ANodeThatStopsRenewingDropsOutWithItsRooms) {
         clock.now = t;
         b.cluster.tick(t);
         b.core.flush(t * 1000);
+        if (t == 3000) {
+            // Two renewals late, well before its time-to-live: a is no longer listed, but the names
+            // of its rooms are still its own.
+            EXPECT_THAT(b.cluster.others(), IsEmpty());
+            EXPECT_THAT(b.out.listed(ann), IsEmpty());
+            EXPECT_EQ(*directory.holder("Fun DINO"), std::optional<std::string>("a"));
+            b.core.receive(ann, wire::CreateRoom{"Fun DINO", {}, "Ann", {}}, 0);
+            EXPECT_EQ(b.out.last<wire::OperationFailed>(ann)->reason, "A room with that name already exists");
+        }
     }
     EXPECT_THAT(b.cluster.others(), IsEmpty());
     EXPECT_THAT(b.out.listed(ann), IsEmpty());
@@ -271,15 +284,50 @@ TEST_F(TwoNodes, APlayerIsNeverSentToANodeThatDroppedOutSinceTheLastRenewal) {
     EXPECT_NE(a.out.last<wire::RoomJoined>(ann), nullptr) << "into the open room here, not b's";
 }
 
+// Two busy nodes and an empty one: both send their new rooms there on the same view of it, and each
+// room's players follow its creator. The empty node is filled about level with the others, not
+// buried under every room either busy node would send before its next renewal.
+TEST(ThreeNodes, ABurstOfNewRoomsFillsTheEmptiestNodeUpToTheOthersNotFarPastThem) {
+    Clock clock;
+    MemoryRoomDirectory directory{clock.fn()};
+    Node a{directory, "a"}, b{directory, "b"}, c{directory, "c"};
+    constexpr int kBusy = 60;
+    std::vector<ConnectionId> onA, onB;
+    for (int i = 0; i < kBusy; ++i) {
+        onA.push_back(a.player("A" + std::to_string(i)));
+        onB.push_back(b.player("B" + std::to_string(i)));
+    }
+    for (std::int64_t t : {0, 1000}) {
+        clock.now = t;
+        for (Node* n : {&a, &b, &c}) n->cluster.tick(t);
+    }
+    int sentToC = 0;
+    for (int i = 0; i < 20; ++i) {
+        for (auto [node, players] : {std::pair{&a, &onA}, std::pair{&b, &onB}}) {
+            ConnectionId p = (*players)[static_cast<std::size_t>(i)];
+            std::string name = node->cluster.options().id + std::to_string(i);
+            node->core.receive(p, wire::CreateRoom{"Room " + name, {}, name, {}}, 1000);
+            if (auto* r = node->out.last<wire::Redirect>(p)) {
+                EXPECT_EQ(r->address, "c:40700");
+                ++sentToC;
+            } else {
+                EXPECT_NE(node->out.last<wire::RoomJoined>(p), nullptr) << name;
+            }
+        }
+    }
+    EXPECT_GE(sentToC, 2) << "the empty node took no room";
+    EXPECT_LE(sentToC * kMaxPlayersPerRoom, kBusy + 2 * kMaxPlayersPerRoom) << "the empty node was filled far past the others";
+}
+
 // A directory that can be cut off from one node, as Redis unreachable from it: every call fails
 // while `out`.
 class CutOffDirectory final : public RoomDirectory {
 public:
     explicit CutOffDirectory(RoomDirectory& d) : d_(d) {}
     bool out = false;
-    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, std::chrono::milliseconds t) override {
+    Result<void> publish(const NodeRecord& n, const std::vector<RoomInfo>& r, Lease l) override {
         if (out) return fail("connection refused");
-        return d_.publish(n, r, t);
+        return d_.publish(n, r, l);
     }
     Result<void> withdraw(const std::string& n) override {
         if (out) return fail("connection refused");
