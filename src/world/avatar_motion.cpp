@@ -104,7 +104,18 @@ void Joystick::findJoysticks() {
     enumerated_ = true;
 }
 
-void Joystick::update() {
+void Joystick::update() { readTouches(); }
+
+Vec2 Joystick::stick() {
+    // A hidden joystick keeps its last stick, as it does when it is not updated.
+    if (isActiveAndEnabled()) readTouches();
+    return position;
+}
+
+void Joystick::readTouches() {
+    if (read_ && readFrame_ == device().frameIndex()) return;
+    read_ = true;
+    readFrame_ = device().frameIndex();
     if (!enumerated_) findJoysticks();
     const float dt = device().deltaTime();
     if (tapWindow > 0) {
@@ -350,7 +361,7 @@ void MovementController::steer() {
     const float h = d.input().getAxis("Horizontal");
     const float v = d.input().getAxis("Vertical");
     const Vec3 axes = screenRight * h + screenForward * v;
-    const Vec2 stick = joystick ? joystick->position : Vec2{};
+    const Vec2 stick = joystick ? joystick->stick() : Vec2{};
     const bool dying = movement->mode == modeNumber(MoveMode::Dying);
 
     if (cameraMode == 0) {

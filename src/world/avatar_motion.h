@@ -64,6 +64,11 @@ public:
     void start() override;
     void update() override;
 
+    // The stick as this frame's touches make it. The joystick is made after the avatar that steers
+    // by it, so the avatar's update runs first: it asks here, and the touches are read once a
+    // frame by whichever comes first, never a frame late.
+    platform::Vec2 stick();
+
     bool IsFingerDown() const { return latchedFinger != -1; }
     // Another joystick has taken this finger.
     void LatchedFinger(std::int32_t finger);
@@ -75,8 +80,13 @@ private:
     platform::Image* control() const;
     void findJoysticks();
 
+    void readTouches();
+
     bool enumerated_ = false;
     std::vector<platform::Ref<Joystick>> joysticks_;
+    // The frame whose touches `position` holds.
+    std::uint64_t readFrame_ = 0;
+    bool read_ = false;
 };
 
 class AvatarMotor : public platform::Behaviour<AvatarMotor> {

@@ -181,7 +181,9 @@ TEST(MovementController, MountedCameraHalvesAndEasesTheStick) {
     w.controller().Camera1Select();
     EXPECT_TRUE(w.model().child(0)->activeSelf());
     w.hold(0, 1);
-    w.frames(2);
+    // The joystick is made after the avatar, yet the avatar steers by this frame's touch, not the
+    // last frame's: one frame eases the stick one step.
+    w.frames(1);
     EXPECT_NEAR(w.controller().direction.z, 0.5f * 0.12f, 1e-5f);
     for (int i = 0; i < 200; ++i) w.frames(1);
     EXPECT_NEAR(w.controller().direction.z, 0.5f, 1e-3f);
