@@ -77,10 +77,13 @@ test('two browsers meet in one room on a real room server and each sees the othe
 test('a touch on the joystick shows on the next frames: the time to the first frame drawn with it', { skip }, async () => {
   const [a] = players;
   assert.ok(a, 'the players met');
-  // The page's own clock times both ends: the touch as the page took it, and the first frame drawn
-  // after it in which the animal has moved or turned.
+  // The page's own clock times both ends: the touch as the page took it, and the first frames drawn
+  // after it in which the joystick's knob has followed the finger, and in which the animal has moved
+  // or turned.
   await a.page.evaluate(() => {
-    const probe = window.__probe = { armed: null, lastMove: performance.now(), last: null, samples: [], firstFrames: [] };
+    const probe = window.__probe = {
+      armed: null, lastMove: performance.now(), last: null, knob: null, samples: [], firstFrames: [], knobFrames: [],
+    };
     const canvas = document.getElementById('screen');
     canvas.addEventListener('pointermove', () => {
       if (probe.armed && probe.armed.touchedAt === null) probe.armed.touchedAt = performance.now();
@@ -91,11 +94,17 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
       const pose = `${m.x},${m.z},${m.h}`;
       if (pose !== probe.last) probe.lastMove = now;
       probe.last = pose;
+      const stick = Object.values(window.fernwild.screen.widgets || {}).find((w) => w.joystick);
+      probe.knob = stick ? stick.r.join(',') : null;
       const armed = probe.armed;
       if (armed && armed.touchedAt !== null && armed.firstFrame === undefined) armed.firstFrame = now - armed.touchedAt;
+      if (armed && armed.touchedAt !== null && armed.knobFrame === undefined && probe.knob !== armed.knob) {
+        armed.knobFrame = now - armed.touchedAt;
+      }
       if (armed && armed.touchedAt !== null && pose !== armed.pose) {
         probe.samples.push(now - armed.touchedAt);
         probe.firstFrames.push(armed.firstFrame);
+        probe.knobFrames.push(armed.knobFrame ?? now - armed.touchedAt);
         probe.armed = null;
       }
     };
@@ -108,7 +117,7 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
     // Standing still first (nothing has moved on the screen for a while), so that what moves next
     // is the touch's doing.
     await a.until(() => window.__probe.last !== null && performance.now() - window.__probe.lastMove > 400);
-    await a.page.evaluate(() => { window.__probe.armed = { touchedAt: null, pose: window.__probe.last }; });
+    await a.page.evaluate(() => { window.__probe.armed = { touchedAt: null, pose: window.__probe.last, knob: window.__probe.knob }; });
     const [dx, dy] = directions[i % directions.length];
     const end = await a.pagePoint(centre.x + dx, centre.y + dy);
     await a.page.mouse.move(start.x, start.y);
@@ -117,16 +126,17 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
     await a.until((n) => window.__probe.samples.length === n, i + 1);
     await a.page.mouse.up();
   }
-  const { samples: moved, firstFrames } = await a.page.evaluate(() => window.__probe);
+  const { samples: moved, firstFrames, knobFrames } = await a.page.evaluate(() => window.__probe);
   assert.equal(moved.length, samples);
   const summary = (list) => {
     const times = [...list].sort((x, y) => x - y);
     const at = (q) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)].toFixed(1);
     return `p50 ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${at(1)} ms`;
   };
-  // The first frame back already shows the stick under the finger; the animal answers it a few
-  // of the game's frames later.
-  console.log(`touch to the first frame drawn with the animal moved, on loopback over ${samples} touches: ` +
-              `${summary(moved)} (target p95 50 ms); to the first frame back from the host: ${summary(firstFrames)}`);
+  // The knob follows the finger in the first frame the host runs with the touch; the animal answers
+  // it a few of the game's frames later, as its body is pushed and moved by the fixed steps.
+  console.log(`on loopback over ${samples} touches (target p95 50 ms), touch to the first frame drawn with ` +
+              `the knob under the finger: ${summary(knobFrames)}; with the animal moved: ${summary(moved)}; ` +
+              `to the first frame drawn after the touch: ${summary(firstFrames)}`);
   await a.page.evaluate(() => { window.fernwild.onDraw = null; });
 });
