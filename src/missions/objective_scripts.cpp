@@ -89,6 +89,11 @@ QuestController* missionControllerFor(const Object& self) {
     return holder ? holder->get<QuestController>() : nullptr;
 }
 
+void removeNow(Object& object) {
+    object.setActive(false);
+    object.destroy();
+}
+
 // --- collectable item ----------------------------------------------------------------------------------
 
 void FindObjectCollision::describe(platform::Operations<FindObjectCollision>& ops) {
@@ -100,7 +105,7 @@ void FindObjectCollision::describe(platform::Operations<FindObjectCollision>& op
 }
 
 void FindObjectCollision::awake() {
-    missionController = joinMission(*this, removal_, [this] { object().destroy(); });
+    missionController = joinMission(*this, removal_, [this] { removeNow(object()); });
     effectIndex = drawEffect(device());
     pickupSound = taggedSound(object(), kItemPickupTag);
 }
@@ -124,7 +129,7 @@ void FindObjectCollision::onTriggerEnter(platform::Collider& other) {
 void FindObjectCollision::joinSocialMission(SocialQuests& quests) {
     socialQuests = Ref<SocialQuests>(&quests);
     removal_.clear();
-    removal_.add(quests.RemoveAllObjects.connect([this] { object().destroy(); }));
+    removal_.add(quests.RemoveAllObjects.connect([this] { removeNow(object()); }));
 }
 
 // --- chaser --------------------------------------------------------------------------------------------

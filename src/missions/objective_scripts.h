@@ -42,6 +42,11 @@ bool isLocalAvatarCollider(const platform::Collider& other);
 // The mission controller of the object's scene, or null.
 QuestController* missionControllerFor(const platform::Object& self);
 
+// Takes a mission object out of play now: inactive at once, destroyed at the end of the frame. A
+// destroyed object stays active until then, where counts and touches still see it: a mission with a
+// friend placed in the frame that removed the old objects would count them as its own.
+void removeNow(platform::Object& object);
+
 // A collectable item: found once a mission runs, otherwise it only sparkles and chimes.
 class FindObjectCollision : public platform::Behaviour<FindObjectCollision> {
 public:

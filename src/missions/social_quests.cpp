@@ -122,7 +122,7 @@ void SocialQuests::start() {
     total = myScore = remaining = 0;
     removal_.add(RemoveAllObjects.connect([this] {
         for (auto& o : hidden_)
-            if (o) o->destroy();
+            if (o) removeNow(*o);
         hidden_.clear();
     }));
 }
@@ -370,8 +370,7 @@ int SocialQuests::removeFound(std::int32_t number) {
     for (Object* o : scene->findAllWithTag(kFindObjectTag)) {
         auto* find = o->get<FindObjectCollision>();
         if (!find || find->objectIndex != number) continue;
-        o->setActive(false);
-        o->destroy();
+        removeNow(*o);
         ++removed;
     }
     return removed;
