@@ -10,6 +10,10 @@ import { chromium } from 'playwright-core';
 
 export const WAIT_MS = 60000;
 
+// What the programs under test have said, for a wait that times out to show beside the page's state.
+const programOutputs = [];
+function tail(text, n = 1500) { return text.length > n ? `...${text.slice(-n)}` : text; }
+
 export function findChromium() {
   for (const dir of (process.env.PATH || '').split(':')) {
     for (const name of ['chromium', 'chromium-browser']) {
@@ -28,6 +32,7 @@ export async function startHost(program, { dataHome, args = ['--offline'] } = {}
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
+  programOutputs.push(['fernwild-web', () => output]);
   const address = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the host did not start: ${output}`)), WAIT_MS);
     const read = (chunk) => {
@@ -56,6 +61,7 @@ export async function startHost(program, { dataHome, args = ['--offline'] } = {}
 export async function startRoomServer(program) {
   const child = spawn(program, ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
+  programOutputs.push(['fernwild-roomd', () => output]);
   const address = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the room server did not start: ${output}`)), WAIT_MS);
     const read = (chunk) => {
@@ -116,7 +122,26 @@ export class Player {
     return player;
   }
 
-  until(fn, arg) { return this.page.waitForFunction(fn, arg, { timeout: WAIT_MS, polling: 50 }); }
+  // Waits until `fn` holds in the page. A wait that times out says what the page showed then and
+  // what the host and the room server had said, so that a failure on a machine far away can be read.
+  async until(fn, arg) {
+    try {
+      return await this.page.waitForFunction(fn, arg, { timeout: WAIT_MS, polling: 50 });
+    } catch (e) {
+      const state = await this.page.evaluate(() => {
+        const f = window.fernwild;
+        const widgets = Object.values(f?.screen?.widgets || {});
+        const me = Object.values(f?.screen?.world?.things || {}).find((t) => t.k === 'me');
+        return JSON.stringify({
+          status: f?.status, frames: f?.frames, scene: f?.screen?.scene, me,
+          texts: widgets.filter((w) => w.text && (w.a ?? 1) > 0.05).map((w) => w.text).slice(0, 40),
+        });
+      }).catch((why) => `(the page could not be read: ${why.message})`);
+      const said = programOutputs.map(([name, output]) => `--- ${name} said:\n${tail(output())}`).join('\n');
+      e.message += `\nthe page then: ${state}\n${said}`;
+      throw e;
+    }
+  }
   screen() { return this.page.evaluate(() => window.fernwild.screen); }
   token() { return this.page.evaluate(() => localStorage.getItem('fernwild.token')); }
   scene() { return this.page.evaluate(() => window.fernwild.screen.scene); }

@@ -59,10 +59,18 @@ test('two browsers meet in one room on a real room server and each sees the othe
     // The other player's name tag follows its animal.
     await watcher.until((name) => Object.values(window.fernwild.screen.widgets)
       .some((w) => w.follow && w.text && w.text.includes(name)), moverName);
-    await mover.drag(stickCentre(await mover.screen()), 110, 0, () => watcher.until(([x0, z0]) => {
+    // The finger comes off as soon as the mover's own screen shows the animal on its way: held until
+    // the friend's screen shows it, a busy machine would walk it far across the island (into the
+    // mission's items, whose finding opens a dialog that stops the game).
+    const from = me(await mover.screen());
+    await mover.drag(stickCentre(await mover.screen()), 110, 0, () => mover.until(([x0, z0]) => {
+      const m = Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me');
+      return m && Math.hypot(m.x - x0, m.z - z0) > 3;
+    }, [from.x, from.z]));
+    await watcher.until(([x0, z0]) => {
       const other = Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'player');
       return other && Math.hypot(other.x - x0, other.z - z0) > 2;
-    }, [seen.x, seen.z]));
+    }, [seen.x, seen.z]);
   }
 
   // A kick shows on both screens: on the kicker's own, and on the friend's through the room.
@@ -79,10 +87,13 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
   assert.ok(a, 'the players met');
   // The page's own clock times both ends: the touch as the page took it, and the first frames drawn
   // after it in which the joystick's knob has followed the finger, and in which the animal has moved
-  // or turned.
+  // or turned. The page draws only what changes, so the probe starts from the screen as it stands.
   await a.page.evaluate(() => {
+    const m = Object.values(window.fernwild.screen.world?.things || {}).find((t) => t.k === 'me');
+    const stick = Object.values(window.fernwild.screen.widgets || {}).find((w) => w.joystick);
     const probe = window.__probe = {
-      armed: null, lastMove: performance.now(), last: null, knob: null, samples: [], firstFrames: [], knobFrames: [],
+      armed: null, lastMove: performance.now(), last: m ? `${m.x},${m.z},${m.h}` : null,
+      knob: stick ? stick.r.join(',') : null, samples: [], firstFrames: [], knobFrames: [],
     };
     const canvas = document.getElementById('screen');
     canvas.addEventListener('pointermove', () => {
