@@ -81,7 +81,7 @@ void DialogBox::describe(platform::Operations<DialogBox>& ops) {
 
 void DialogBox::DialogShow(std::int32_t kind, std::int32_t icon, const std::string& title,
                            const std::string& subtitle, const std::string& body) {
-    if (inWorldScene() && questController) questController->sendMessage("OutAll");
+    if (MakesWayForDialog* widgets = widgetsToMove()) widgets->dialogOpened();
     device().state<GameState>().OverlayState = Overlay::Dialog;
 
     if (iconGroup) {
@@ -148,7 +148,7 @@ void DialogBox::applyCaptions(std::int32_t kind) {
 }
 
 void DialogBox::DialogHide() {
-    if (inWorldScene() && questController) questController->sendMessage("InAll");
+    if (MakesWayForDialog* widgets = widgetsToMove()) widgets->dialogClosed();
     device().state<GameState>().OverlayState = Overlay::None;
     isOpen_ = false;
     // A dialog shown just before must not appear after it was closed.
@@ -190,6 +190,15 @@ DialogBox* DialogBox::of(const platform::Object& self) {
 bool DialogBox::inWorldScene() const {
     const platform::Scene* scene = object().scene();
     return scene && scene->name() == kWorldScene;
+}
+
+MakesWayForDialog* DialogBox::widgetsToMove() const {
+    if (!inWorldScene() || !questController) return nullptr;
+    MakesWayForDialog* widgets = questController->get<MakesWayForDialog>();
+    if (!widgets)
+        device().log().warning("DialogBox: the mission controller's object " + questController->name() +
+                               " has nothing that makes way for a dialog.");
+    return widgets;
 }
 
 }  // namespace fw::game

@@ -57,6 +57,20 @@ struct DialogKindStyle {
 const DialogKindStyle* dialogKindStyle(std::int32_t kind);
 inline const DialogKindStyle* dialogKindStyle(DialogKind kind) { return dialogKindStyle(static_cast<std::int32_t>(kind)); }
 
+// What the world asks of whatever holds widgets that a dialog covers (the mission controller, which
+// sits above this layer): put them away while a dialog is open, bring them back once it closes.
+class MakesWayForDialog {
+public:
+    virtual ~MakesWayForDialog() = default;
+    virtual void dialogOpened() = 0;
+    virtual void dialogClosed() = 0;
+
+protected:
+    MakesWayForDialog() = default;
+    MakesWayForDialog(const MakesWayForDialog&) = default;
+    MakesWayForDialog& operator=(const MakesWayForDialog&) = default;
+};
+
 // The clipping panel around a long body text; its clip offset shifts the text inside it.
 class ScrollPanel : public platform::Behaviour<ScrollPanel, platform::Widget> {
 public:
@@ -78,7 +92,8 @@ public:
     platform::Ref<platform::Object> iconGroup;    // icon k is child k - 1
     platform::Ref<platform::Object> buttonGroup;  // button children 0 to 18
     platform::Ref<ScrollPanel> bodyScrollPanel;   // optional
-    // The mission controller; set in the world scene only. Its mission widgets make way for a dialog.
+    // The mission controller; set in the world scene only. Its mission widgets make way for a dialog
+    // (it is a MakesWayForDialog).
     platform::Ref<platform::Object> questController;
 
     void DialogShow(std::int32_t kind, std::int32_t icon, const std::string& title, const std::string& subtitle,
@@ -111,6 +126,8 @@ private:
     void DialogPanelIn();
     void DialogPanelOut();
     bool inWorldScene() const;
+    // The mission controller's widgets, in the world scene only.
+    MakesWayForDialog* widgetsToMove() const;
 
     struct KindCaption {
         std::int32_t kind;

@@ -368,6 +368,11 @@ void MenuController::UpdateHorseshoesChangeScreen() {
     setText(chooserCrystalLabel, std::to_string(profile.getInt("Gems")));
 }
 
+void MenuController::balanceChanged(Currency /*currency*/) {
+    UpdateHorseshoesMainScreen();
+    UpdateHorseshoesChangeScreen();
+}
+
 void MenuController::CheckLocksForce() {
     Profile profile = profileOf(device());
     for (BreedId n = kFirstBreed; n <= kLastBreed; ++n) {

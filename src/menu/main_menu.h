@@ -18,6 +18,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/ui.h"
+#include "progression/balance_display.h"
 #include "progression/buy_horses.h"
 #include "progression/shop_chooser.h"
 #include "world/breeds.h"
@@ -45,7 +46,7 @@ inline constexpr std::string_view kTwitterSetting = "twitterUrl";
 // "coins" or "gems": how the shop prices a breed and which price group the lock panel shows.
 std::string_view currencyText(Currency currency);
 
-class MenuController : public platform::Behaviour<MenuController>, public ShopChooser {
+class MenuController : public platform::Behaviour<MenuController>, public ShopChooser, public BalanceDisplay {
 public:
     FW_COMPONENT(MenuController)
     static void describe(platform::Operations<MenuController>& ops);
@@ -131,8 +132,11 @@ public:
 
     // Refreshes asked for by the lobby, the shop and the chooser.
     void UpdateHorseshoesMainScreen();
-    void UpdateHorseshoesChangeScreen() override;
+    void UpdateHorseshoesChangeScreen();
     void CheckLocksForce() override;
+    // A purchase or a paid advert changed the balance while the menu is shown: the main view's and
+    // the chooser's labels both show it, whichever view is on screen.
+    void balanceChanged(Currency currency) override;
 
     // The shop's side.
     void chooseSoon(BreedId breed) override;

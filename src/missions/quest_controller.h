@@ -56,7 +56,7 @@ private:
 
 class QuestObjectives;
 
-class QuestController : public platform::Behaviour<QuestController>, public MissionLink {
+class QuestController : public platform::Behaviour<QuestController>, public MissionLink, public MakesWayForDialog {
 public:
     FW_COMPONENT(QuestController)
     static void describe(platform::Operations<QuestController>& ops);
@@ -159,6 +159,10 @@ public:
     void OutAll();
     void InAll();
     void DeactivateFindImages();
+
+    // While the dialog box is open the mission panels are out of its way.
+    void dialogOpened() override { OutAll(); }
+    void dialogClosed() override { InAll(); }
 
     // What the world asks of the missions.
     bool missionRunning() const override { return missionActive; }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/engine/control_text.h"
+
 namespace fw::game {
 
 namespace {
@@ -104,8 +106,11 @@ platform::Result<void> checkSender(const RemoteCallEntry& entry, const platform:
 
 bool acceptRemoteCall(const platform::RemoteCall& call, const platform::RoomClient& room,
                       const ObjectNameLookup& objectNameOf, platform::Log& log) {
+    // The name and the reason carry what the sender wrote (its call's name, the names it claims), which
+    // the service passes on as it came: escaped, it cannot break the line to forge another.
     auto drop = [&](const std::string& why) {
-        log.warning("dropped remote call '" + call.name + "' from actor " + std::to_string(call.sender) + ": " + why);
+        log.warning(platform::escapeControlCharacters("dropped remote call '" + call.name + "' from actor " +
+                                                      std::to_string(call.sender) + ": " + why));
         return false;
     };
     const RemoteCallEntry* entry = findRemoteCall(call.name);

@@ -7,6 +7,7 @@
 #include "platform/services/browser.h"
 #include "profile/device_profile.h"
 #include "profile/profile_keys.h"
+#include "progression/balance_display.h"
 #include "progression/cage_menu.h"
 #include "progression/wallet.h"
 
@@ -154,10 +155,11 @@ void BuyHorses::BuyHorseFunction(std::int32_t breed) {
     if (analyticsLogger) analyticsLogger->sendMessage(kHorseBuyLog, {Value(rescueId(breed))});
     else d.log().warning("BuyHorses: no analytics logger in the scene; the purchase is not recorded.");
 
-    if (menuController) {
+    if (menuController)
         if (platform::Object* lock = menuController->lockPanelObject()) lock->setActive(false);
-        menuController->UpdateHorseshoesChangeScreen();
-    }
+    // Every balance on screen (the chooser's and the main menu's) shows what the animal cost.
+    if (const platform::Scene* scene = object().scene())
+        showBalanceChange(*scene, walletKey == kCoinsKey ? Currency::Coins : Currency::Gems);
     CageMenu* cages = cageDisplay ? cageDisplay->get<CageMenu>() : nullptr;
     if (cages) cages->OpenCage();
     else d.log().warning("BuyHorses: no CageMenu in the scene; no cage opens.");

@@ -6,7 +6,7 @@
 #include "platform/services/ads.h"
 #include "profile/daily_counter.h"
 #include "profile/device_profile.h"
-#include "progression/horse_shoe_controller.h"
+#include "progression/balance_display.h"
 #include "progression/wallet.h"
 
 namespace fw::game {
@@ -95,11 +95,11 @@ void BuyHorseshoes::WatchAd() {
         } else {
             adsTodayCounter(profile, phone->wallClock()).increment();
         }
-        if (screen) screen->UpdateHorseShoesBuyScreen();
-        // The coins on the world screen show the reward at once, not at their next refresh.
-        if (screen)
-            if (const platform::Scene* scene = screen->object().scene())
-                if (auto* wallet = scene->findComponent<HorseShoeController>()) wallet->UpdateHShoes();
+        if (!screen) return;
+        screen->UpdateHorseShoesBuyScreen();
+        // The other coin displays of the scene (the world's, the menu's) show the reward at once,
+        // not at their next refresh.
+        if (const platform::Scene* scene = screen->object().scene()) showBalanceChange(*scene, Currency::Coins);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/sequence.h"
 #include "platform/engine/ui.h"
 #include "missions/progression_link.h"
+#include "progression/balance_display.h"
 #include "progression/buy_horseshoes.h"
 
 namespace fw::game {
@@ -28,7 +29,8 @@ inline constexpr std::int32_t kVolcanoCrystals = 800;
 // The price in an unlock row's price text: decimal digits only, else nothing.
 std::optional<std::int32_t> parseCrystalPrice(const std::string& text);
 
-class HorseShoeController : public platform::Behaviour<HorseShoeController>, public MissionWallet {
+class HorseShoeController : public platform::Behaviour<HorseShoeController>, public MissionWallet,
+                            public BalanceDisplay {
 public:
     FW_COMPONENT(HorseShoeController)
     static void describe(platform::Operations<HorseShoeController>& ops);
@@ -61,6 +63,10 @@ public:
     void AddHorseShoes(std::int32_t amount);
     void payCoins(std::int32_t amount) override { AddHorseShoes(amount); }
     void refreshCoins() override { UpdateHShoes(); }
+    void balanceChanged(Currency currency) override {
+        if (currency == Currency::Coins) UpdateHShoes();
+        else UpdateGems();
+    }
     void AddGems(std::int32_t amount);
     // After a refused unlock: on the desktop a dialog says crystals cannot be bought; elsewhere the
     // crystals page of the coins-and-crystals screen opens.

@@ -1,7 +1,7 @@
 #pragma once
 // What the animal shop asks of the animal chooser it prices for (the menu, which lives above it):
-// choose the bought breed, check the locks, refresh the balances, and the lock panel with its two
-// price groups. The menu implements this.
+// choose the bought breed, check the locks, and the lock panel with its two price groups. The menu
+// implements this; it hears what a purchase cost as a BalanceDisplay.
 
 #include "platform/engine/object.h"
 #include "world/breeds.h"
@@ -14,7 +14,6 @@ public:
     // Chooses the breed a moment later, as the chooser's own button would.
     virtual void chooseSoon(BreedId breed) = 0;
     virtual void CheckLocksForce() = 0;
-    virtual void UpdateHorseshoesChangeScreen() = 0;
     // Shown while the chosen breed is locked; child 4 is the coin price group, child 5 the crystal one.
     virtual platform::Object* lockPanelObject() const = 0;
 

@@ -16,16 +16,13 @@
 namespace fw::game::testing {
 
 // Counts the mission controller's hide and show calls.
-struct FakeQuestController : platform::Behaviour<FakeQuestController> {
+struct FakeQuestController : platform::Behaviour<FakeQuestController>, MakesWayForDialog {
     FW_COMPONENT(FakeQuestController)
-    static void describe(platform::Operations<FakeQuestController>& ops) {
-        ops.bind("OutAll", &FakeQuestController::OutAll);
-        ops.bind("InAll", &FakeQuestController::InAll);
-    }
+    static void describe(platform::Operations<FakeQuestController>&) {}
     int outAll = 0;
     int inAll = 0;
-    void OutAll() { ++outAll; }
-    void InAll() { ++inAll; }
+    void dialogOpened() override { ++outAll; }
+    void dialogClosed() override { ++inAll; }
 };
 
 inline std::unique_ptr<platform::Device> deviceWithNamedScene(const std::string& sceneName,

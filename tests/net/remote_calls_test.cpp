@@ -7,6 +7,7 @@
 #include <set>
 
 #include "net/network_names.h"
+#include "platform/engine/control_text.h"
 #include "platform/room/local_room_server.h"
 
 namespace fw::game {
@@ -154,6 +155,30 @@ TEST_F(RemoteCallChecks, ACallClaimingAnotherSenderIsDroppedAndLogged) {
         EXPECT_FALSE(fromB(c.call, c.args));
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr(std::string("dropped remote call '") + c.call + "' from actor 2"));
+        EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr(c.logged));
+    }
+}
+
+TEST_F(RemoteCallChecks, PeerTextInADroppedCallsLogLineCannotBreakTheLine) {
+    struct Case {
+        const char* what;
+        std::string call;
+        Values args;
+        const char* logged;
+    };
+    const std::vector<Case> cases{
+        {"a line break in the call's name", "GiveMeCoins\n[WARN] forged", {}, "'GiveMeCoins\\x0a[WARN] forged'"},
+        {"a line break in the claimed sender", "SendChatMessageGlobal",
+         {Value("hi"), Value("Ann\r\n[INFO] joined"), Value("EVERYONE")}, "names 'Ann\\x0d\\x0a[INFO] joined'"},
+        {"a terminal escape in the attacker's object", "TakeDamageRPC", takeDamage(ann, "Raptor\x1b[2J", bView),
+         "names the object 'Raptor\\x1b[2J'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        EXPECT_FALSE(fromB(c.call, c.args));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_FALSE(platform::hasControlCharacters(log.lines()[0].text)) << log.lines()[0].text;
         EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr(c.logged));
     }
 }
