@@ -37,8 +37,6 @@ public:
     // A new page is on: the next patch describes everything.
     void resend() { page_.forget(); }
     bool quit() const;
-    // Whether the player is being asked whether to leave the game (the screen's `leave`).
-    bool askingToLeave() const { return leaveAsked_; }
 
 private:
     void tap(float x, float y);
@@ -59,7 +57,7 @@ private:
     std::vector<std::string> keys_;  // pressed for the next frame
     bool keyboardTold_ = false;
     int photos_ = 0;  // taken since the device started
-    bool leaveAsked_ = false;
+    bool leaveAsked_ = false;  // the screen's `leave`: the question whether to leave the game
     platform::Connection sceneLoaded_;
 };
 
