@@ -14,6 +14,8 @@ HostedPlayer::HostedPlayer(std::unique_ptr<client::LocalDevice> local) : local_(
         ++photos_;
         return drawPhoto(describer_.describeWhole(local_->device()));
     });
+    // The question to leave belongs to the screen it was asked on.
+    sceneLoaded_ = local_->device().sceneLoaded().connect([this](const std::string&) { leaveAsked_ = false; });
 }
 
 bool HostedPlayer::quit() const { return local_->device().application().quitRequested(); }
@@ -43,9 +45,13 @@ void HostedPlayer::receive(const PageMessage& message) {
         client::tellWorldScreen(device, "ResetIdleTimer");
         device.input().setAxis("Horizontal", axes->horizontal);
         device.input().setAxis("Vertical", axes->vertical);
-    } else if (auto* key = std::get_if<GameKey>(&message)) {
+    } else if (auto* key = std::get_if<PageKey>(&message)) {
         client::tellWorldScreen(device, "ResetIdleTimer");
-        keys_.push_back(key->name);
+        press(key->name);
+    } else if (auto* answer = std::get_if<LeaveAnswer>(&message)) {
+        // Leaving is the game's own Escape, pressed only when the player said yes to the question.
+        if (leaveAsked_ && answer->leave) keys_.emplace_back(client::kBackKey);
+        leaveAsked_ = false;
     } else if (auto* typed = std::get_if<TypedText>(&message)) {
         const Json* entry = shownWidget(typed->widget);
         auto* input = entry ? dynamic_cast<platform::TextInput*>(describer_.widget(typed->widget)) : nullptr;
@@ -56,6 +62,52 @@ void HostedPlayer::receive(const PageMessage& message) {
         const Json* entry = shownWidget(slider->widget);
         if (auto* s = entry ? dynamic_cast<platform::Slider*>(describer_.widget(slider->widget)) : nullptr) s->setValue(slider->value);
     }
+}
+
+void HostedPlayer::press(std::string_view name) {
+    // The question to leave is what is open: a key takes it away, Escape as its "no".
+    if (leaveAsked_) {
+        leaveAsked_ = false;
+        return;
+    }
+    if (name == client::kBackKey) {
+        escape();
+        return;
+    }
+    const client::CharacterKey* key = name.size() == 1 ? client::lookupCharacterKey(static_cast<unsigned char>(name[0])) : nullptr;
+    if (!key) return;
+    if (key->kind == client::CharacterKey::Kind::GameKey) keys_.emplace_back(key->name);
+    else if (auto* button = client::buttonFor(*key, shownButtons())) button->click();
+}
+
+void HostedPlayer::escape() {
+    const client::EscapeAction action = client::escapeAction(local_->device(), shownButtons());
+    switch (action.kind) {
+        case client::EscapeAction::Kind::Close: action.close->click(); break;
+        case client::EscapeAction::Kind::Wait: break;
+        case client::EscapeAction::Kind::AskToLeave: leaveAsked_ = true; break;
+    }
+}
+
+std::vector<client::ShownControl> HostedPlayer::shownButtons() const {
+    std::vector<std::pair<int, client::ShownControl>> byDepth;
+    const Json& shown = page_.screen();
+    if (auto widgets = shown.find("widgets"); widgets != shown.end()) {
+        for (auto it = widgets->begin(); it != widgets->end(); ++it) {
+            if (it->value("k", "") != "button") continue;
+            platform::Widget* w = describer_.widget(std::stoi(it.key()));
+            if (!w) continue;
+            // As a finger finds it: not behind the dialog or on a panel on its way out, not faded
+            // away, and not drawn disabled.
+            const bool pressable = it->value("in", false) && it->value("on", true) && it->value("a", 1.0) >= 0.05;
+            byDepth.push_back({(*it)["z"].get<int>(), {platform::Ref<platform::Widget>(w), pressable, it->value("dlg", false)}});
+        }
+    }
+    std::ranges::sort(byDepth, {}, &std::pair<int, client::ShownControl>::first);
+    std::vector<client::ShownControl> out;
+    out.reserve(byDepth.size());
+    for (auto& [z, control] : byDepth) out.push_back(std::move(control));
+    return out;
 }
 
 void HostedPlayer::tap(float x, float y) {
@@ -111,6 +163,7 @@ Json HostedPlayer::patch() {
     // update, or none at all, costs nothing.
     Json screen = describer_.describe(local_->device());
     if (photos_ > 0) screen["photo"] = photos_;
+    if (leaveAsked_) screen["leave"] = true;
     return page_.update(std::move(screen), describer_);
 }
 

@@ -10,6 +10,8 @@
 #include "fernwild-web/page_messages.h"
 #include "fernwild-web/screen_description.h"
 #include "fernwild/local_device.h"
+#include "fernwild/screen_keys.h"
+#include "platform/engine/signal.h"
 
 namespace fw::web {
 
@@ -38,6 +40,12 @@ public:
 
 private:
     void tap(float x, float y);
+    // A key: the game's own, a button's, or Escape, which closes what is open and asks before the
+    // game's Escape leaves the game.
+    void press(std::string_view name);
+    void escape();
+    // The buttons on the screen as last described, by depth, as the keys see them.
+    std::vector<client::ShownControl> shownButtons() const;
     // The entry of a widget on the screen as last described that takes input now, or null.
     const Json* shownWidget(int id) const;
 
@@ -49,6 +57,8 @@ private:
     std::vector<std::string> keys_;  // pressed for the next frame
     bool keyboardTold_ = false;
     int photos_ = 0;  // taken since the device started
+    bool leaveAsked_ = false;  // the screen's `leave`: the question whether to leave the game
+    platform::Connection sceneLoaded_;
 };
 
 }  // namespace fw::web

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
+#include "fernwild/screen_keys.h"
 #include "platform/engine/ui.h"
 
 namespace fw::web {
@@ -13,8 +13,6 @@ namespace fw::web {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::array<std::string_view, 12> kGameKeys{"x", "r", "k", "h", "e", "g", "o", "p", "q", "c", "v", "escape"};
 
 platform::Result<float> number(const Json& m, const char* field, float low, float high) {
     auto it = m.find(field);
@@ -58,7 +56,18 @@ platform::Result<platform::Touch> touch(const Json& t) {
 
 }  // namespace
 
-bool isGameKey(std::string_view name) { return std::ranges::find(kGameKeys, name) != kGameKeys.end(); }
+bool isPageKey(std::string_view name) {
+    if (name == client::kBackKey) return true;
+    return name.size() == 1 && std::ranges::any_of(client::characterKeys(), [&](const client::CharacterKey& key) {
+               return key.ch == static_cast<unsigned char>(name[0]);
+           });
+}
+
+std::vector<std::string> pageKeys() {
+    std::vector<std::string> keys;
+    for (const auto& key : client::characterKeys()) keys.emplace_back(1, static_cast<char>(key.ch));
+    return keys;
+}
 
 bool isWellFormedToken(std::string_view token) {
     return token.size() == 64 && std::ranges::all_of(token, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -108,9 +117,14 @@ platform::Result<PageMessage> parsePageMessage(std::string_view text) {
     }
     if (t == "key") {
         auto name = m.find("key");
-        if (name == m.end() || !name->is_string() || !isGameKey(name->get_ref<const std::string&>()))
-            return platform::fail("not a game key");
-        return PageMessage{GameKey{name->get<std::string>()}};
+        if (name == m.end() || !name->is_string() || !isPageKey(name->get_ref<const std::string&>()))
+            return platform::fail("not a key of the game");
+        return PageMessage{PageKey{name->get<std::string>()}};
+    }
+    if (t == "answer") {
+        auto leave = m.find("leave");
+        if (leave == m.end() || !leave->is_boolean()) return platform::fail("\"leave\" must be true or false");
+        return PageMessage{LeaveAnswer{leave->get<bool>()}};
     }
     if (t == "text") {
         auto id = widgetId(m);

@@ -37,9 +37,14 @@ struct Tap {
 struct Axes {
     float horizontal = 0, vertical = 0;
 };
-// A game key pressed once ("x", "escape", ...).
-struct GameKey {
+// A key pressed once: "escape", or one of the character keys every client shares ("x", "h", ...),
+// which the host turns into the game's key or the button the key presses.
+struct PageKey {
     std::string name;
+};
+// The player's answer to the question whether to leave the game.
+struct LeaveAnswer {
+    bool leave = false;
 };
 // The text of a text input, as typed so far; `submit` when the player pressed Enter.
 struct TypedText {
@@ -53,10 +58,12 @@ struct SliderValue {
     float value = 0;
 };
 
-using PageMessage = std::variant<Hello, Touches, Tap, Axes, GameKey, TypedText, SliderValue>;
+using PageMessage = std::variant<Hello, Touches, Tap, Axes, PageKey, LeaveAnswer, TypedText, SliderValue>;
 
-// The keys a page may press on the device.
-bool isGameKey(std::string_view name);
+// The keys a page may send: "escape" and the character keys, each as its own lower-case text.
+bool isPageKey(std::string_view name);
+// The character keys a page passes on, told to the page when it is welcomed.
+std::vector<std::string> pageKeys();
 // A token as the host makes them: 64 lower-case hex digits.
 bool isWellFormedToken(std::string_view token);
 

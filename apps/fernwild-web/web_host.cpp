@@ -373,7 +373,7 @@ void WebHost::Impl::welcome(const std::shared_ptr<PageConnection>& page, const s
     found->second.hosted->resend();
     page->player = name;
     page->welcomed = true;
-    page->send(Json{{"t", "welcome"}, {"token", token}}.dump());
+    page->send(Json{{"t", "welcome"}, {"token", token}, {"keys", pageKeys()}}.dump());
 }
 
 void WebHost::Impl::message(const std::shared_ptr<PageConnection>& page, const PageMessage& message) {

@@ -18,13 +18,10 @@ using K = KeyAction::Kind;
 
 constexpr KeyAction gameKey(std::string_view name) { return {K::GameKey, name, {}, {}, 0}; }
 constexpr KeyAction moveBy(std::string_view axis, float value) { return {K::Move, {}, {}, axis, value}; }
-constexpr KeyAction button(std::string_view name, std::string_view operation = {}) {
-    return {K::PressButton, name, operation, {}, 0};
-}
 constexpr KeyAction plain(K kind) { return {kind, {}, {}, {}, 0}; }
 
-// The game reads "x" (speed up), "r" (rear), "k" (kick), "o" and "p" (zoom out and in), "q" and
-// Escape (the phone's back key) itself; the action buttons it has no key for are pressed here.
+// Moving is the terminal's own: it sees presses only, so a movement key is held for a while (see
+// move). The letters that press game keys and buttons are every client's (characterKeys()).
 constexpr std::array kBindings{
     KeyBinding{Key::Up, 0, moveBy("Vertical", 1)},
     KeyBinding{Key::Down, 0, moveBy("Vertical", -1)},
@@ -34,27 +31,6 @@ constexpr std::array kBindings{
     KeyBinding{Key::Char, U's', moveBy("Vertical", -1)},
     KeyBinding{Key::Char, U'a', moveBy("Horizontal", -1)},
     KeyBinding{Key::Char, U'd', moveBy("Horizontal", 1)},
-    KeyBinding{Key::Char, U'x', gameKey("x")},
-    KeyBinding{Key::Char, U'r', gameKey("r")},
-    KeyBinding{Key::Char, U'k', gameKey("k")},
-    KeyBinding{Key::Char, U'o', gameKey("o")},
-    KeyBinding{Key::Char, U'p', gameKey("p")},
-    KeyBinding{Key::Char, U'-', gameKey("o")},
-    KeyBinding{Key::Char, U'+', gameKey("p")},
-    KeyBinding{Key::Char, U'=', gameKey("p")},
-    KeyBinding{Key::Char, U'q', gameKey("q")},
-    KeyBinding{Key::Char, U'1', button("SpeedUpButton")},
-    KeyBinding{Key::Char, U'h', button("JumpButton")},
-    KeyBinding{Key::Char, U'2', button("JumpButton")},
-    KeyBinding{Key::Char, U'e', button("EatButton")},
-    KeyBinding{Key::Char, U'3', button("EatButton")},
-    KeyBinding{Key::Char, U'4', button("KickButton")},
-    KeyBinding{Key::Char, U'5', button("RearButton")},
-    KeyBinding{Key::Char, U'g', button("SleepButton")},
-    KeyBinding{Key::Char, U'6', button("SleepButton")},
-    KeyBinding{Key::Char, U'c', button("PhotoButton", "TakePhoto")},
-    KeyBinding{Key::Char, U'm', button("QuitButton", "Quit")},
-    KeyBinding{Key::Char, U'v', button("CameraButton", "CameraChange")},
     KeyBinding{Key::Escape, 0, plain(K::Back)},
     KeyBinding{Key::Tab, 0, plain(K::FocusNext)},
     KeyBinding{Key::BackTab, 0, plain(K::FocusPrevious)},
@@ -71,8 +47,13 @@ std::string lowerText(std::string_view s) {
     return out;
 }
 
-// Button names are matched without regard to case: "photoButton" is the "PhotoButton".
-bool sameName(std::string_view a, std::string_view b) { return lowerText(a) == lowerText(b); }
+// The widgets of the last render that take keys and clicks, as every client's key reading sees them.
+std::vector<ShownControl> shownControls(std::span<const Hotspot> hotspots) {
+    std::vector<ShownControl> shown;
+    shown.reserve(hotspots.size());
+    for (const auto& h : hotspots) shown.push_back({h.widget, h.interactable, h.inDialog});
+    return shown;
+}
 
 // Reading order: top to bottom, then left to right.
 std::vector<const Hotspot*> readingOrder(std::span<const Hotspot> hotspots) {
@@ -92,7 +73,11 @@ std::span<const KeyBinding> keyBindings() { return kBindings; }
 std::optional<KeyAction> lookupKey(const KeyEvent& event) {
     for (const auto& b : kBindings)
         if (b.key == event.key && (b.key != Key::Char || b.ch == lower(event.ch))) return b.action;
-    return std::nullopt;
+    if (event.key != Key::Char) return std::nullopt;
+    const CharacterKey* shared = lookupCharacterKey(event.ch);
+    if (!shared) return std::nullopt;
+    if (shared->kind == CharacterKey::Kind::GameKey) return KeyAction{K::GameKey, shared->name, {}, {}, 0};
+    return KeyAction{K::PressButton, shared->name, shared->operation, {}, 0};
 }
 
 std::string keyLabel(Key key, char32_t ch) {
@@ -127,14 +112,6 @@ bool isHotkey(std::string_view hotkey, const KeyEvent& event) {
     return !label.empty() && event.key != Key::Click && lowerText(hotkey) == lowerText(label);
 }
 
-bool isClosingCaption(std::string_view caption) {
-    while (!caption.empty() && caption.front() == ' ') caption.remove_prefix(1);
-    while (!caption.empty() && caption.back() == ' ') caption.remove_suffix(1);
-    for (std::string_view word : {"no", "cancel", "close", "back", "later", "decline", "ok"})
-        if (lowerText(caption) == word) return true;
-    return false;
-}
-
 // --- the router ----------------------------------------------------------------------------------
 
 InputRouter::InputRouter(platform::Device& device) : device_(device) {
@@ -161,7 +138,7 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
         const bool expired = !leavePromptShown(now);
         leaveAskedAt_ = -1;
         if (again) {
-            pressGameKey("escape", now);
+            pressGameKey(kBackKey, now);
             return;
         }
         if (!expired) return;
@@ -196,7 +173,8 @@ void InputRouter::handle(const KeyEvent& event, double now, std::span<const Hots
         case K::GameKey: pressGameKey(action->name, now); break;
         case K::Move: move(action->axis, action->value, now); break;
         case K::PressButton:
-            if (auto* b = findButton(action->name, action->operation, hotspots)) b->click();
+            if (const CharacterKey* key = lookupCharacterKey(event.ch))
+                if (auto* b = buttonFor(*key, shownControls(hotspots))) b->click();
             break;
         case K::Back: back(now, hotspots); break;
         case K::Help: helpShown_ = true; break;
@@ -212,26 +190,15 @@ bool InputRouter::leavePromptShown(double now) const {
 }
 
 void InputRouter::back(double now, std::span<const Hotspot> hotspots) {
-    // What is open closes first, as its own close or "No" button would: the dialog's, else the one
-    // on the topmost panel.
-    platform::Button* close = nullptr;
-    bool closeInDialog = false;
-    for (const auto& h : hotspots) {
-        auto* b = dynamic_cast<platform::Button*>(h.widget.get());
-        if (!b || !h.interactable || !isClosingCaption(b->caption())) continue;
-        if (!close || (h.inDialog && !closeInDialog) || (h.inDialog == closeInDialog && b->depth > close->depth)) {
-            close = b;
-            closeInDialog = h.inDialog;
-        }
+    const EscapeAction action = escapeAction(device_, shownControls(hotspots));
+    switch (action.kind) {
+        case EscapeAction::Kind::Close:
+            focused_.reset();
+            action.close->click();
+            break;
+        case EscapeAction::Kind::Wait: break;
+        case EscapeAction::Kind::AskToLeave: leaveAskedAt_ = now; break;
     }
-    if (close) {
-        focused_.reset();
-        close->click();
-        return;
-    }
-    // A dialog that only the game closes ("Loading...") keeps the keyboard until it does.
-    if (screenHasOpenDialog(device_)) return;
-    leaveAskedAt_ = now;
 }
 
 void InputRouter::beforeFrame(double now) {
@@ -298,28 +265,10 @@ bool InputRouter::pressHotkey(const KeyEvent& event, std::span<const Hotspot> ho
     return false;
 }
 
-platform::Button* InputRouter::findButton(std::string_view name, std::string_view operation,
-                                          std::span<const Hotspot> hotspots) const {
-    for (const auto& h : hotspots) {
-        auto* b = dynamic_cast<platform::Button*>(h.widget.get());
-        if (!b || !h.interactable) continue;
-        if (sameName(b->object().name(), name)) return b;
-        if (!operation.empty())
-            for (const auto& binding : b->onClick)
-                if (binding.operation == operation) return b;
-    }
-    return nullptr;
-}
-
 std::string InputRouter::keyFor(const platform::Button& b) const {
     if (!b.hotkey.empty()) return b.hotkey;
-    for (const auto& binding : kBindings) {
-        if (binding.action.kind != K::PressButton) continue;
-        bool match = sameName(b.object().name(), binding.action.name);
-        if (!binding.action.operation.empty())
-            for (const auto& onClick : b.onClick) match = match || onClick.operation == binding.action.operation;
-        if (match) return keyLabel(binding.key, binding.ch);
-    }
+    for (const auto& key : characterKeys())
+        if (presses(key, b)) return keyLabel(Key::Char, key.ch);
     return {};
 }
 

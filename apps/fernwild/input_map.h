@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fernwild/scene_renderer.h"
+#include "fernwild/screen_keys.h"
 #include "platform/engine/device.h"
 #include "platform/engine/signal.h"
 #include "platform/engine/ui.h"
@@ -47,9 +48,11 @@ struct KeyBinding {
     KeyAction action;
 };
 
-// Every key of the client, in the order the help overlay lists them.
+// The terminal's own keys (moving, Escape, focus, help, Ctrl-C); the letters, digits and signs
+// that press game keys and buttons are the ones every client shares (characterKeys()).
 std::span<const KeyBinding> keyBindings();
-// What a key does; letters are looked up in lower case. Nothing for an unbound key.
+// What a key does: the terminal's own keys, then the shared character keys; letters are looked up
+// in lower case. Nothing for an unbound key.
 std::optional<KeyAction> lookupKey(const KeyEvent& event);
 // How a key is written on screen: "x", "Esc", "Up".
 std::string keyLabel(Key key, char32_t ch);
@@ -58,9 +61,6 @@ std::string keyLabel(Key key, char32_t ch);
 std::optional<KeyEvent> readAfterEscape(std::optional<KeyEvent> following);
 // Whether a button's own hotkey ("s", "left", "Enter") is this key.
 bool isHotkey(std::string_view hotkey, const KeyEvent& event);
-// Captions of the buttons that close what they sit on; Escape presses one of them first.
-bool isClosingCaption(std::string_view caption);
-
 // Escape with nothing open leaves the game, so the client asks first, the way phones do.
 inline constexpr std::string_view kLeavePrompt = "Press Esc again to leave Fernwild";
 inline constexpr double kLeaveConfirmSeconds = 2.0;
@@ -111,8 +111,6 @@ private:
     void pressGameKey(std::string_view name, double now);
     void move(std::string_view axis, float value, double now);
     bool pressHotkey(const KeyEvent& event, std::span<const Hotspot> hotspots);
-    platform::Button* findButton(std::string_view name, std::string_view operation,
-                                 std::span<const Hotspot> hotspots) const;
     // Escape: closes what is open, else asks whether to leave.
     void back(double now, std::span<const Hotspot> hotspots);
     void moveFocus(int step, std::span<const Hotspot> hotspots);

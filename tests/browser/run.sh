@@ -26,4 +26,4 @@ fi
 mkdir -p "$shots"
 cd "$here"
 FERNWILD_WEB="$program" FERNWILD_SHOTS="$shots" FERNWILD_ROOMD="$roomd" exec node --experimental-websocket --test \
-  --test-concurrency=1 host.test.mjs play.test.mjs together.test.mjs
+  --test-concurrency=1 host.test.mjs play.test.mjs keys.test.mjs together.test.mjs

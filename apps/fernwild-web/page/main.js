@@ -11,12 +11,17 @@ const MOVE_KEYS = {
   ArrowUp: [0, 1], ArrowDown: [0, -1], ArrowLeft: [-1, 0], ArrowRight: [1, 0],
   w: [0, 1], s: [0, -1], a: [-1, 0], d: [1, 0],
 };
-const GAME_KEYS = new Set(['x', 'r', 'k', 'h', 'e', 'g', 'o', 'p', 'q', 'c', 'v']);
+// The letters, digits and signs the game has a meaning for: the host says which when it welcomes
+// the page, and decides what each does on the screen (a game key, or a button it presses).
+let gameKeys = new Set();
 
 const canvas = document.getElementById('screen');
 const typing = document.getElementById('typing');
 const notice = document.getElementById('notice');
 const photoLink = document.getElementById('photo');
+const leaveBox = document.getElementById('leave');
+const stayButton = document.getElementById('stay');
+const goButton = document.getElementById('go');
 const PHOTO_OFFER_MS = 15000;  // how long "Keep your photo" stays on the screen
 const painter = new Painter(canvas);
 
@@ -63,6 +68,7 @@ function connect() {
     const message = JSON.parse(event.data);
     if (message.t === 'welcome') {
       localStorage.setItem(TOKEN_KEY, message.token);
+      gameKeys = new Set(message.keys || []);
       page.connected = true;
       page.status = 'playing';
       page.screen = {};
@@ -79,6 +85,7 @@ function connect() {
       photoSeen = photos;
       document.body.dataset.scene = page.screen.scene || '';
       document.body.dataset.dialog = page.screen.dialog ? 'open' : 'closed';
+      showLeaveQuestion(!!page.screen.leave);
     } else if (message.t === 'full') {
       page.status = 'full';
       say(message.text);
@@ -89,6 +96,7 @@ function connect() {
   };
   socket.onclose = (event) => {
     page.connected = false;
+    showLeaveQuestion(false);  // only a page that plays can answer it
     if (page.status === 'full' || page.status === 'ended') return;
     page.status = 'lost';
     say(event.reason === 'this game was opened in another page'
@@ -120,23 +128,38 @@ function widgetAt(x, y, kinds) {
   return null;
 }
 
-// Touches go to the host as soon as the finger moves, so that the next frame of the game has them,
-// but not more often than TOUCH_GAP_MS (two fingers sliding would send twice a display frame);
-// what comes sooner goes when the gap is over.
-const TOUCH_GAP_MS = 1000 / 120;
-let touchesSentAt = -Infinity;
-let touchTimer = null;
-function queueTouches() {
-  touchesDue = true;
-  const wait = touchesSentAt + TOUCH_GAP_MS - performance.now();
-  if (wait <= 0) sendTouches();
-  else if (touchTimer === null) touchTimer = setTimeout(() => { touchTimer = null; sendTouches(); }, wait);
+// Touches and a dragged slider's value go to the host as soon as the finger moves, so that the next
+// frame of the game has them, but together no more than one message every MOVE_GAP_MS (two fingers
+// sliding would send twice a display frame, and a display faster than 120 Hz would pass the host's
+// limit of messages a second and lose the connection); what comes sooner goes when the gap is over,
+// the latest of each.
+const MOVE_GAP_MS = 1000 / 120;
+let movesDueAt = -Infinity;  // when the next message of moves may go
+let moveTimer = null;
+let sliderDue = null;  // { id, value } of the slider dragged since the last send
+function queueMoves() {
+  const wait = movesDueAt - performance.now();
+  if (wait <= 0) sendMoves();
+  else if (moveTimer === null) moveTimer = setTimeout(() => { moveTimer = null; sendMoves(); }, wait);
+}
+function queueTouches() { touchesDue = true; queueMoves(); }
+
+function sendMoves() {
+  let sent = 0;
+  if (sliderDue) {
+    send({ t: 'slider', ...sliderDue });
+    sliderDue = null;
+    ++sent;
+  }
+  if (touchesDue) {
+    sendTouches();
+    ++sent;
+  }
+  movesDueAt = performance.now() + sent * MOVE_GAP_MS;
 }
 
 function sendTouches() {
-  if (!touchesDue) return;
   touchesDue = false;
-  touchesSentAt = performance.now();
   const touches = [...fingers.values()].map((f) => ({ id: f.id, x: f.x, y: f.y, phase: f.phase }));
   send({ t: 'touches', touches });
   for (const [key, f] of fingers) {
@@ -166,7 +189,7 @@ canvas.addEventListener('pointermove', (event) => {
   if (f.phase !== 'began') f.phase = 'moved';
   if (f.slider) {
     const [sx, , sw] = f.slider.r;
-    send({ t: 'slider', id: f.slider.id, value: Math.max(0, Math.min(1, (f.x - sx) / sw)) });
+    sliderDue = { id: f.slider.id, value: Math.max(0, Math.min(1, (f.x - sx) / sw)) };
   }
   queueTouches();
 });
@@ -198,15 +221,20 @@ function sendAxes() {
   send({ t: 'axes', h: Math.max(-1, Math.min(1, h)), v: Math.max(-1, Math.min(1, v)) });
 }
 
+// Escape closes what is open (the host finds its close or "No" button); with nothing open the host
+// asks before leaving, and Escape again means "stay".
 window.addEventListener('keydown', (event) => {
   if (page.editing !== null) return;
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  if (MOVE_KEYS[key]) {
+  if (key === 'Escape') {
+    event.preventDefault();
+    if (!event.repeat) send({ t: 'key', key: 'escape' });
+  } else if (!leaveBox.hidden) {
+    // The question holds the keys: Enter or space answer the button it has focused.
+  } else if (MOVE_KEYS[key]) {
     event.preventDefault();
     if (!held.has(key)) { held.add(key); sendAxes(); }
-  } else if (key === 'Escape') {
-    send({ t: 'key', key: 'escape' });
-  } else if (GAME_KEYS.has(key) && !event.repeat) {
+  } else if (gameKeys.has(key) && !event.repeat) {
     send({ t: 'key', key });
   }
 });
@@ -215,6 +243,17 @@ window.addEventListener('keyup', (event) => {
   if (held.delete(key)) sendAxes();
 });
 window.addEventListener('blur', () => { if (held.size) { held.clear(); sendAxes(); } });
+
+// --- the question before leaving ------------------------------------------------------------------
+
+function showLeaveQuestion(shown) {
+  if (leaveBox.hidden !== shown) return;
+  leaveBox.hidden = !shown;
+  if (shown) stayButton.focus();
+  else if (document.activeElement === stayButton || document.activeElement === goButton) document.activeElement.blur();
+}
+stayButton.addEventListener('click', () => send({ t: 'answer', leave: false }));
+goButton.addEventListener('click', () => send({ t: 'answer', leave: true }));
 
 // --- typing into the game's text inputs ----------------------------------------------------------
 

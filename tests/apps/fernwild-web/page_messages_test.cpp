@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fernwild-web/page_messages.h"
 
 namespace fw::web {
@@ -28,7 +30,17 @@ TEST(PageMessages, ReadsEachKindOfMessage) {
     auto axes = std::get<Axes>(*parsePageMessage(R"({"t":"axes","h":-1,"v":0.5})"));
     EXPECT_FLOAT_EQ(axes.horizontal, -1);
     EXPECT_FLOAT_EQ(axes.vertical, 0.5f);
-    EXPECT_EQ(std::get<GameKey>(*parsePageMessage(R"({"t":"key","key":"escape"})")).name, "escape");
+    EXPECT_EQ(std::get<PageKey>(*parsePageMessage(R"({"t":"key","key":"escape"})")).name, "escape");
+    // Every key the page is told to pass on is one it may send, the action buttons' letters too.
+    const std::vector<std::string> keys = pageKeys();
+    for (const char* letter : {"h", "e", "g", "c", "v"}) EXPECT_NE(std::ranges::find(keys, letter), keys.end()) << letter;
+    for (const std::string& key : keys) {
+        auto pressed = parsePageMessage(R"({"t":"key","key":")" + key + R"("})");
+        ASSERT_TRUE(pressed) << key << ": " << pressed.error();
+        EXPECT_EQ(std::get<PageKey>(*pressed).name, key);
+    }
+    EXPECT_TRUE(std::get<LeaveAnswer>(*parsePageMessage(R"({"t":"answer","leave":true})")).leave);
+    EXPECT_FALSE(std::get<LeaveAnswer>(*parsePageMessage(R"({"t":"answer","leave":false})")).leave);
     auto typed = std::get<TypedText>(*parsePageMessage(R"({"t":"text","id":7,"text":"Rexy \u00e9","submit":true})"));
     EXPECT_EQ(typed.widget, 7);
     EXPECT_EQ(typed.text, "Rexy \xC3\xA9");
@@ -71,6 +83,11 @@ TEST(PageMessages, RefusesMalformedAndOversizedMessages) {
         {"an axis missing", R"({"t":"axes","h":1})"},
         {"a key the game has not", R"({"t":"key","key":"F12"})"},
         {"a key that is no text", R"({"t":"key","key":["x"]})"},
+        {"a letter no key of the game", R"({"t":"key","key":"z"})"},
+        {"a key in capitals", R"({"t":"key","key":"H"})"},
+        {"a word for a key", R"({"t":"key","key":"hh"})"},
+        {"an answer without its choice", R"({"t":"answer"})"},
+        {"an answer that is no flag", R"({"t":"answer","leave":"yes"})"},
         {"text without a widget", R"({"t":"text","text":"hi"})"},
         {"text for widget zero", R"({"t":"text","id":0,"text":"hi"})"},
         {"text for a fractional widget", R"({"t":"text","id":1.5,"text":"hi"})"},
