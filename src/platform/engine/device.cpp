@@ -117,8 +117,10 @@ void Device::advance(std::int64_t dtMicros) {
         accumulatorMicros_ -= kFixedStepMicros;
         runStarts();
         deltaTime_ = fixedDeltaTime();
+        input_.beginFixedStep();
         physics_->step(fixedDeltaTime());
         forEachLive(&Scene::fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
+        input_.endFixedStep();
     }
     deltaTime_ = static_cast<float>(static_cast<double>(dtMicros) / 1e6);
 

@@ -6,14 +6,20 @@ namespace fw::platform {
 
 void Input::pressKey(std::string_view key) {
     std::string k(key);
-    if (!held_.count(k)) down_.insert(k);
+    if (!held_.count(k)) {
+        down_.insert(k);
+        fixedDown_.insert(k);
+    }
     held_.insert(k);
     noteActivity();
 }
 
 void Input::releaseKey(std::string_view key) {
     std::string k(key);
-    if (held_.erase(k)) up_.insert(k);
+    if (held_.erase(k)) {
+        up_.insert(k);
+        fixedUp_.insert(k);
+    }
 }
 
 void Input::setAxis(std::string_view axis, float value) {
@@ -32,6 +38,12 @@ float Input::getAxis(std::string_view axis) const {
     if (axis == "Horizontal") return horizontal_;
     if (axis == "Vertical") return vertical_;
     return 0;
+}
+
+void Input::endFixedStep() {
+    inFixedStep_ = false;
+    fixedDown_.clear();
+    fixedUp_.clear();
 }
 
 void Input::endFrame() {

@@ -22,12 +22,15 @@ struct Touch {
 
 class Input {
 public:
-    // Keys by name ("x", "escape", "up", ...). Down and up edges last one frame.
+    // Keys by name ("x", "escape", "up", ...). Down and up edges last one frame for what reads them
+    // in a frame's update. A fixed step sees each edge once: the first fixed step after it, which
+    // may come in a later frame when a frame is shorter than a fixed step, and never a second time
+    // when a long frame runs several steps.
     void pressKey(std::string_view key);
     void releaseKey(std::string_view key);
     bool getKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
-    bool getKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
-    bool getKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+    bool getKeyDown(std::string_view key) const { return (inFixedStep_ ? fixedDown_ : down_).count(key) > 0; }
+    bool getKeyUp(std::string_view key) const { return (inFixedStep_ ? fixedUp_ : up_).count(key) > 0; }
 
     // Axes "Horizontal" and "Vertical", -1..1; held until changed.
     void setAxis(std::string_view axis, float value);
@@ -49,12 +52,17 @@ public:
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 size) { screen_ = size; }
 
-    // Called by the device at the end of every frame: edges are over, ended touches are gone and
-    // begun touches become stationary.
+    // Called by the device around each fixed step; the edges the step saw are over for fixed steps.
+    void beginFixedStep() { inFixedStep_ = true; }
+    void endFixedStep();
+    // Called by the device at the end of every frame: the frame's edges are over, ended touches are
+    // gone and begun touches become stationary.
     void endFrame();
 
 private:
     std::set<std::string, std::less<>> held_, down_, up_;
+    std::set<std::string, std::less<>> fixedDown_, fixedUp_;  // edges no fixed step has seen yet
+    bool inFixedStep_ = false;
     float horizontal_ = 0, vertical_ = 0;
     std::vector<Touch> touches_;
     Vec2 screen_{1280, 720};
