@@ -33,7 +33,6 @@ constexpr std::string_view kFollowSubtitle = "Unlock Grey Dilo";
 constexpr std::string_view kFollowBody =
     "Visit any of our social media pages and follow us to unlock the Grey Dilo for free!";
 
-constexpr std::string_view kShopBuyScreenClass = "BuyHorses";
 constexpr std::int32_t kLockedIcon = 1;
 constexpr std::int32_t kFollowIcon = 3;
 
