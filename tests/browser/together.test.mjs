@@ -184,7 +184,7 @@ test('with a friend in the room, a child takes the first mission from the giver 
   await a.until((half) => window.fernwild.screen.world.view.half > half, near);
   const giverWithin = (s, metres) => Object.values(s.world.things)
     .some((t) => t.k === 'giver' && Math.hypot(t.x - me(s).x, t.z - me(s).z) < metres);
-  await followTheGoal(a, (s) => s.dialog || giverWithin(s, 16));
+  await followTheGoal(a, (s) => s.dialog || giverWithin(s, 24));
   await a.page.screenshot({ path: path.join(shots, 'landmarks.png') });
   await followTheGoal(a, (s) => s.dialog);
   await a.shown('Gather Food (2x Ancient Coconut)');
