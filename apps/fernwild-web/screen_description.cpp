@@ -64,6 +64,20 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text.substr(0, i);
 }
 
+// What the page is told a landmark is.
+const char* landmarkKind(client::Landmark landmark) {
+    using client::Landmark;
+    switch (landmark) {
+        case Landmark::MissionGiver: return "giver";
+        case Landmark::Vet: return "vet";
+        case Landmark::Marker: return "marker";
+        case Landmark::Shelter: return "shelter";
+        case Landmark::Barrier: return "barrier";
+        case Landmark::None: break;
+    }
+    return "item";
+}
+
 }  // namespace
 
 std::string_view poseOf(std::int32_t mode, bool still, bool flying) {
@@ -404,6 +418,7 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
                 parts.shapes.push_back(shape);
             }
             parts.walks = o->get<platform::NavMeshAgent>() != nullptr;
+            parts.landmark = client::landmarkNamed(o->name());
         }
         if (parts.notAThing) continue;
 
@@ -440,7 +455,11 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
                 }
                 solid = true;
             }
-            if (visible && !solid && parts.walks) {
+            if (parts.landmark != client::Landmark::None && (solid || trigger || visible)) {
+                // Drawn as what it is, turned the way it stands (a barrier's wall runs its way).
+                now.kind = landmarkKind(parts.landmark);
+                now.heading = static_cast<int>(headingOf(*o));
+            } else if (visible && !solid && parts.walks) {
                 now.kind = "animal";
                 breedFrom = look->texture.empty() ? std::string_view(o->name()) : std::string_view(look->texture);
                 now.heading = static_cast<int>(headingOf(*o));
@@ -474,6 +493,8 @@ void ScreenDescriber::describeThings(platform::Scene& scene, const Object* local
             e["breed"] = breedOf(look.breedFrom);
             e["h"] = then.heading;
             if (!then.pose.empty()) e["pose"] = then.pose;
+        } else if (then.heading != 0) {
+            e["h"] = then.heading;
         }
         if (then.width >= 0) e["w"] = then.width / 10.0;
         if (then.depth >= 0) e["d"] = then.depth / 10.0;

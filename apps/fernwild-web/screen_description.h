@@ -17,6 +17,7 @@
 #include <vector>
 #include <unordered_map>
 
+#include "fernwild/screen_reading.h"
 #include "platform/engine/device.h"
 #include "platform/engine/media.h"
 #include "platform/engine/physics_system.h"
@@ -108,6 +109,7 @@ private:
         std::vector<platform::Ref<platform::Collider>> colliders;
         std::vector<Shape> shapes;  // of each collider
         bool walks = false;  // it has a navigation agent
+        client::Landmark landmark = client::Landmark::None;
     };
     // What a page is told of a thing: where it is and what it is, and what it is called.
     struct Place {

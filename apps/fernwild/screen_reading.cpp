@@ -4,6 +4,7 @@
 #include "platform/engine/published_fields.h"
 
 #include "platform/engine/network_view.h"
+#include "world/island.h"
 
 namespace fw::client {
 
@@ -28,6 +29,17 @@ platform::Object* openDialogPanel(platform::Device& device) {
 const platform::Object* developerHint(platform::Device& device) {
     platform::Component* screen = findByClass(device, "GameController");
     return screen ? platform::readObject(*screen, "keyHidden") : nullptr;
+}
+
+Landmark landmarkNamed(std::string_view name) {
+    namespace names = game::island_names;
+    if (name == names::kMissionGiver) return Landmark::MissionGiver;
+    if (name == names::kVet) return Landmark::Vet;
+    if (name == names::kJungle || name == names::kOldBeach) return Landmark::Marker;
+    if (name == names::kFirstShelter || name == names::kSecondShelter) return Landmark::Shelter;
+    // The walls are named after their barrier ("arcticBarrierWall1").
+    if (name.find("Barrier") != std::string_view::npos) return Landmark::Barrier;
+    return Landmark::None;
 }
 
 bool onCanvas(const platform::Rect& r) {

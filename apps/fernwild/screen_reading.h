@@ -30,6 +30,13 @@ platform::Object* openDialogPanel(platform::Device& device);
 // child's screen leaves it out (the key still works). Null outside the world.
 const platform::Object* developerHint(platform::Device& device);
 
+// The island's landmarks, which a child finds the way by: the mission giver and the vet, the
+// markers of the jungle and the old beach, the shelters, and the barriers of the locked areas (a
+// barrier's own object and each of its walls).
+enum class Landmark { None, MissionGiver, Vet, Marker, Shelter, Barrier };
+// Which landmark an object of the world is, by the name the world scene gives it.
+Landmark landmarkNamed(std::string_view name);
+
 // A rectangle with some part on the 1280 x 720 canvas.
 bool onCanvas(const platform::Rect& rect);
 // Whether a widget on screen takes touches: every panel above it is in place or coming in. A

@@ -11,9 +11,9 @@
 
 namespace fw::client {
 
-
 struct WorldHint {
-    enum class Match { Tag, Name, NameContains };
+    // A landmark is found as every client finds it (screen_reading.h); the rest by tag or name.
+    enum class Match { Tag, Name, NameContains, Landmark };
     Match match;
     std::string_view text;
     char32_t glyph;
@@ -21,6 +21,7 @@ struct WorldHint {
     std::string_view meaning;  // for the help overlay's legend
     // A character: one mark where it stands, never a footprint of its body.
     bool character = false;
+    Landmark landmark = Landmark::None;  // the one this hint draws, when it matches a landmark
 };
 
 std::span<const WorldHint> worldHints();

@@ -105,6 +105,7 @@ inline constexpr std::string_view kMissionGiver = "missionGiver";
 inline constexpr std::string_view kVet = "vet";
 inline constexpr std::string_view kJungle = "jungle";
 inline constexpr std::string_view kFirstShelter = "firstShelter";
+inline constexpr std::string_view kSecondShelter = "secondShelter";
 inline constexpr std::string_view kOldBeach = "oldBeach";
 inline constexpr std::string_view kArcticBarrier = "arcticBarrier";
 inline constexpr std::string_view kRockyBarrier = "rockyBarrier";

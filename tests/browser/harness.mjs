@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { applyChanges } from '../../apps/fernwild-web/page/patch.js';
 
 export const WAIT_MS = 60000;
 
@@ -232,3 +233,35 @@ export async function onboard(player, screenshot) {
   return name;
 }
 
+
+// A page's connection to the host without a browser: says hello with `token` (null for a new
+// player) and resolves, once the host has answered, with how: `welcome` (its token) and the screen
+// of the first frames, or `refused` (`full`, or why it was closed). The connection stays open
+// until `close`.
+export function hello(address, token = null) {
+  const ws = new WebSocket(address.replace('http', 'ws') + 'play', { headers: { Origin: address.replace(/\/$/, '') } });
+  const page = { ws, welcome: null, refused: null, screen: {}, waiters: [], close: () => ws.close() };
+  // Resolves when `fn` holds of the screen, as the frames keep coming.
+  page.until = (fn) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the screen never showed what was waited for')), WAIT_MS);
+    const w = () => { if (!fn(page.screen)) return false; clearTimeout(timer); resolve(page.screen); return true; };
+    if (!w()) page.waiters.push(w);
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the host did not answer the hello')), WAIT_MS);
+    const done = () => { clearTimeout(timer); resolve(page); };
+    ws.onopen = () => ws.send(JSON.stringify({ t: 'hello', token }));
+    ws.onmessage = (e) => {
+      const m = JSON.parse(e.data);
+      if (m.t === 'welcome') page.welcome = m.token;
+      else if (m.t === 'full') page.refused = 'full';
+      else if (m.t === 'frame') {
+        applyChanges(page.screen, m.p);
+        page.waiters = page.waiters.filter((w) => !w());
+        if (page.welcome) done();
+      }
+    };
+    ws.onclose = (e) => { page.refused ||= e.reason || `closed (${e.code})`; done(); };
+    ws.onerror = () => { page.refused ||= 'refused'; done(); };
+  });
+}

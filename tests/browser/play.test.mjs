@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startHost, launchBrowser, Player, onboard } from './harness.mjs';
+import { startHost, launchBrowser, Player, onboard, hello, WAIT_MS } from './harness.mjs';
 
 const program = process.env.FERNWILD_WEB;
 const shots = process.env.FERNWILD_SHOTS || path.join(process.cwd(), 'screenshots');
@@ -213,5 +213,45 @@ test('on a phone held sideways the game fills the screen, reads, and plays by to
     assert.deepEqual(player.errors, []);
   } finally {
     await browser.close();
+  }
+});
+
+// A new page, asked again while the host says it is full: resolves with the first it welcomes.
+async function welcomedAfterFull(address, token = null) {
+  const until = Date.now() + WAIT_MS;
+  for (;;) {
+    const page = await hello(address, token);
+    if (page.welcome) return page;
+    assert.equal(page.refused, 'full');
+    assert.ok(Date.now() < until, 'the host stayed full');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+test('a player whose page has gone is saved and let go after the idle time, and its token brings it back', async () => {
+  // A host with room for one player, who is let go a second after its page has gone.
+  const small = await startHost(program, { args: ['--offline', '--max-devices', '1', '--idle-seconds', '1'] });
+  try {
+    const browser = await launchBrowser();
+    let token, name;
+    try {
+      const player = await Player.open(browser.context, small.address);
+      token = await player.token();
+      name = await onboard(player);
+    } finally {
+      await browser.close();
+    }
+    // Its device is given back: another player gets the one place, and leaves it in turn.
+    const other = await welcomedAfterFull(small.address);
+    assert.notEqual(other.welcome, token);
+    other.close();
+    // Back with the token: the same player, its profile as it was left.
+    const back = await welcomedAfterFull(small.address, token);
+    assert.equal(back.welcome, token);
+    // Named as before, it starts at the island's menu rather than at a newcomer's first question.
+    await back.until((s) => s.scene === 'Connect' && Object.values(s.widgets || {}).some((w) => w.text === name));
+    back.close();
+  } finally {
+    await small.stop();
   }
 });

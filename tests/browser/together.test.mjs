@@ -151,3 +151,69 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
               `to the first frame drawn after the touch: ${summary(firstFrames)}`);
   await a.page.evaluate(() => { window.fernwild.onDraw = null; });
 });
+
+// Holds a finger on the joystick and steers it, leg by leg, the way the goal pointer shows, until
+// `done` says so of the screen. Each leg waits for the animal to have gone a few metres or for the
+// goal to change, bounded by the harness's wait: a walk that gets stuck fails instead of hanging.
+async function followTheGoal(player, done) {
+  const centre = stickCentre(await player.screen());
+  const start = await player.pagePoint(centre.x, centre.y);
+  await player.page.mouse.move(start.x, start.y);
+  await player.page.mouse.down();
+  try {
+    for (;;) {
+      const screen = await player.screen();
+      if (done(screen)) return screen;
+      const at = me(screen);
+      assert.ok(!screen.dialog, `a dialog stopped the walk: ${texts(screen, (w) => w.dlg)}`);
+      assert.ok(at && screen.goal, 'the world shows the animal and the goal');
+      const dx = screen.goal.x - at.x, dz = screen.goal.z - at.z, d = Math.hypot(dx, dz) || 1;
+      const end = await player.pagePoint(centre.x + (dx / d) * 120, centre.y + (dz / d) * 120);
+      await player.page.mouse.move(end.x, end.y, { steps: 2 });
+      await player.until(([x0, z0, count]) => {
+        const s = window.fernwild.screen;
+        const m = Object.values(s.world?.things || {}).find((t) => t.k === 'me');
+        return s.dialog || s.goal?.count !== count || (m && Math.hypot(m.x - x0, m.z - z0) > 2);
+      }, [at.x, at.z, screen.goal.count]);
+    }
+  } finally {
+    await player.page.mouse.up();
+  }
+}
+
+function texts(screen, which = () => true) {
+  return Object.values(screen.widgets || {}).filter((w) => w.text && which(w)).map((w) => w.text).join(' | ');
+}
+
+test('with a friend in the room, a child takes the first mission from the giver and finishes it', { skip }, async () => {
+  const [a, b] = players;
+  assert.ok(a && b, 'the players met');
+  // To the mission giver, who offers the first mission, with the view zoomed out: on the way, the
+  // giver and the vet stand at their places (a picture of them for a person to look at).
+  const near = (await a.screen()).world.view.half;
+  for (let i = 0; i < 2; ++i) await a.tapText('-');
+  await a.until((half) => window.fernwild.screen.world.view.half > half, near);
+  const giverWithin = (s, metres) => Object.values(s.world.things)
+    .some((t) => t.k === 'giver' && Math.hypot(t.x - me(s).x, t.z - me(s).z) < metres);
+  await followTheGoal(a, (s) => s.dialog || giverWithin(s, 24));
+  await a.page.screenshot({ path: path.join(shots, 'landmarks.png') });
+  await followTheGoal(a, (s) => s.dialog);
+  await a.shown('Gather Food (2x Ancient Coconut)');
+  await a.tapText('Start');
+  await a.until(() => !window.fernwild.screen.dialog && window.fernwild.screen.goal?.count === '0/2');
+  // The two coconuts, one after the other, by the pointer: the game says the mission is done, and
+  // pays for it.
+  const counts = new Set();
+  const done = await followTheGoal(a, (s) => {
+    if (s.goal) counts.add(s.goal.count);
+    return /Completed Mission!/.test(texts(s));
+  });
+  assert.ok(counts.has('1/2'), `the coconuts were counted: ${[...counts]}`);
+  await a.until(() => Object.values(window.fernwild.screen.widgets).some((w) => w.text === 'Completed Mission! Earned 20 Coins!'));
+  // The friend was in the room all along and sees the child's animal there.
+  const seen = await otherSeenBy(b);
+  const at = me(done);
+  assert.ok(Math.hypot(seen.x - at.x, seen.z - at.z) < 10, 'the friend sees the animal where it finished');
+
+  assert.deepEqual([...a.errors, ...b.errors], []);
+});

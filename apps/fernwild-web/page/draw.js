@@ -127,16 +127,27 @@ export class Painter {
       g.drawImage(this.ground.imageOf(ground), left, top, ground.columns * ground.cell * ppm, ground.rows * ground.cell * ppm);
     }
     const things = Object.values(world.things || {});
-    const order = { solid: 0, item: 1, animal: 2, player: 3, me: 4 };
-    things.sort((a, b) => (order[a.k] ?? 1) - (order[b.k] ?? 1));
+    const order = { barrier: 0, shelter: 0, solid: 0, item: 1, marker: 1, giver: 1, vet: 1, animal: 2, player: 3, me: 4 };
+    // A barrier's padlock hangs on its walls.
+    const rank = (t) => (t.k === 'barrier' && !t.d ? 1 : order[t.k] ?? 1);
+    things.sort((a, b) => rank(a) - rank(b));
     for (const t of things) this.drawThing(t);
   }
 
   drawThing(t) {
     const g = this.g;
     const [x, y, ppm] = this.toCanvas(t.x, t.z);
-    if (x < -80 || y < -80 || x > WIDTH + 80 || y > HEIGHT + 80) return;
+    // A long wall crosses the view from a middle far outside it.
+    const reach = 80 + (Math.max(t.w || 0, t.d || 0, 2 * (t.radius || 0)) * ppm) / 2;
+    if (x < -reach || y < -reach || x > WIDTH + reach || y > HEIGHT + reach) return;
     if (t.k === 'me' || t.k === 'player' || t.k === 'animal') return this.drawAnimal(t, x, y, ppm);
+    if (LANDMARKS[t.k]) {
+      g.save();
+      g.translate(x, y);
+      LANDMARKS[t.k](g, t, ppm);
+      g.restore();
+      return;
+    }
     const name = (t.name || '') + ' ' + (t.tag || '');
     const size = Math.max(10, Math.min(28, ppm * 1.5));
     g.save();
@@ -447,6 +458,67 @@ const POSES = {
   die: { wide: 1, long: 1, legs: [[-1.3, 0.3], [-1.3, -0.35], [-1.3, 0.0], [-1.3, -0.6]], tail: 1.1, head: 0.3, neck: 0.75,
     mark: (g, size) => { for (const [sx, sy] of [[-0.5, 0.9], [0.3, 1.2], [0.9, 0.7]]) { g.fillStyle = '#ffd54a'; star(g, sx * size, -sy * size, size * 0.16); } } },
 };
+
+// The island's landmarks as a child knows them, each drawn about its place (the origin) at its size
+// on the island: the mission giver and the vet as on their buttons, a signpost for a marker, a hut
+// for a shelter, a wall of logs along each wall of a barrier and a padlock where the barrier stands.
+const LANDMARKS = {
+  giver: (g, t, ppm) => ICONS.giver(g, landmarkSize(ppm) * 1.1),
+  vet: (g, t, ppm) => ICONS.vet(g, landmarkSize(ppm)),
+  marker: (g, t, ppm) => {
+    const r = landmarkSize(ppm);
+    g.fillStyle = 'rgba(0,0,0,0.25)';
+    g.beginPath(); g.ellipse(0, r * 0.1, r * 0.35, r * 0.12, 0, 0, Math.PI * 2); g.fill();
+    g.fillStyle = '#6b4423'; g.fillRect(-r * 0.08, -r * 1.1, r * 0.16, r * 1.2);
+    // The board points the way, as a signpost on a path does.
+    g.fillStyle = '#d9b27a'; g.strokeStyle = '#6b4423'; g.lineWidth = 2;
+    g.beginPath();
+    g.moveTo(-r * 0.7, -r * 1.25); g.lineTo(r * 0.45, -r * 1.25); g.lineTo(r * 0.8, -r * 0.97);
+    g.lineTo(r * 0.45, -r * 0.7); g.lineTo(-r * 0.7, -r * 0.7); g.closePath();
+    g.fill(); g.stroke();
+  },
+  shelter: (g, t, ppm) => {
+    // Seen from its door, whichever way it stands: a house on its side is no house to a child.
+    const r = Math.max(landmarkSize(ppm), (Math.max(t.w || 0, t.d || 0) * ppm) / 2);
+    g.fillStyle = 'rgba(0,0,0,0.25)';
+    g.fillRect(-r * 0.8, r * 0.75, r * 1.7, r * 0.22);
+    // Log walls, a door and a window under a red roof.
+    g.fillStyle = '#a0692f'; g.strokeStyle = '#5a3b1c'; g.lineWidth = Math.max(2, r * 0.06);
+    g.fillRect(-r * 0.75, -r * 0.2, r * 1.5, r); g.strokeRect(-r * 0.75, -r * 0.2, r * 1.5, r);
+    g.beginPath();
+    for (let i = 1; i < 4; ++i) { g.moveTo(-r * 0.75, -r * 0.2 + i * r * 0.25); g.lineTo(r * 0.75, -r * 0.2 + i * r * 0.25); }
+    g.stroke();
+    g.fillStyle = '#3b2412'; roundRect(g, -r * 0.18, r * 0.3, r * 0.36, r * 0.5, r * 0.12); g.fill();
+    g.fillStyle = '#ffe9a8'; g.fillRect(r * 0.3, 0.02 * r, r * 0.28, r * 0.24);
+    g.fillStyle = '#c0392b'; g.strokeStyle = '#7a1f16';
+    g.beginPath(); g.moveTo(-r, -r * 0.15); g.lineTo(0, -r); g.lineTo(r, -r * 0.15); g.closePath(); g.fill(); g.stroke();
+  },
+  barrier: (g, t, ppm) => {
+    if (!t.d) {
+      // On a white round, so that it shows against the logs.
+      const r = landmarkSize(ppm) * 0.8;
+      g.fillStyle = 'rgba(255,255,255,0.9)'; g.beginPath(); g.arc(0, 0, r * 1.1, 0, Math.PI * 2); g.fill();
+      return ICONS.padlock(g, r);
+    }
+    // A wall of upright logs seen from above, its length the way it faces.
+    g.rotate(((t.h || 0) * Math.PI) / 180);
+    const half = (t.d * ppm) / 2, wide = Math.max(8, (t.w || 1) * ppm);
+    g.fillStyle = 'rgba(0,0,0,0.25)';
+    g.fillRect(-wide / 2 + 3, -half + 3, wide, half * 2);
+    g.fillStyle = '#5a3b1c';
+    g.fillRect(-wide / 2, -half, wide, half * 2);
+    const log = wide / 2;
+    for (let along = -half + log; along <= half - log / 2; along += wide) {
+      g.fillStyle = '#a0692f';
+      g.beginPath(); g.arc(0, along, log * 0.92, 0, Math.PI * 2); g.fill();
+      g.strokeStyle = '#d9a066'; g.lineWidth = Math.max(1, log * 0.12);
+      g.beginPath(); g.arc(0, along, log * 0.5, 0, Math.PI * 2); g.stroke();
+    }
+  },
+};
+
+// A landmark's picture is as big as a child needs to see it, whatever the zoom.
+function landmarkSize(ppm) { return Math.max(18, Math.min(40, ppm * 2)); }
 
 // The game's icons by their picture's name, each drawn in a square of half side `r` about the origin.
 const ICONS = {

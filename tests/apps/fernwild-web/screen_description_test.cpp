@@ -83,6 +83,51 @@ TEST(ScreenDescription, TheWorldHasThePlayersAnimalFacingItsWayAndTheGround) {
     EXPECT_NEAR(world["view"]["z"].get<double>(), avatar->position().z, 0.05);
 }
 
+const Json* thingNamed(const ScreenDescriber& describer, std::string_view name) {
+    for (const auto& [id, thing] : describer.things().items())
+        if (thing.value("name", "") == name) return &thing;
+    return nullptr;
+}
+
+// The island's landmarks reach the page as what they are, so that it can draw a hut for a shelter
+// and a fence for a barrier; a barrier's wall runs its way, and a lowered barrier goes.
+TEST(ScreenDescription, TheWorldCarriesTheIslandsLandmarksAsWhatTheyAre) {
+    auto d = gameDevice("Main1");
+    ScreenDescriber describer;
+    describer.describe(*d);
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"missionGiver", "giver"},       {"vet", "vet"},
+        {"jungle", "marker"},            {"oldBeach", "marker"},
+        {"firstShelter", "shelter"},     {"secondShelter", "shelter"},
+        {"arcticBarrier", "barrier"},    {"arcticBarrierWall1", "barrier"},
+        {"rockyBarrier2Wall1", "barrier"}, {"volcanoBarrier2Wall2", "barrier"},
+        {"QuestCollider", "item"},
+    };
+    for (const auto& c : cases) {
+        const Json* thing = thingNamed(describer, c.name);
+        ASSERT_NE(thing, nullptr) << c.name;
+        EXPECT_EQ((*thing)["k"], c.kind) << c.name;
+    }
+    const Json& shelter = *thingNamed(describer, "firstShelter");
+    EXPECT_NEAR(shelter["x"].get<double>(), -95, 0.05);
+    EXPECT_NEAR(shelter["w"].get<double>(), 6, 0.05);
+    // The arctic barrier's second wall runs east from (-300, 40) to (-60, 40).
+    const Json& wall = *thingNamed(describer, "arcticBarrierWall2");
+    EXPECT_EQ(wall.value("h", 0), 90);
+    EXPECT_NEAR(wall["x"].get<double>(), -180, 0.05);
+    EXPECT_NEAR(wall["d"].get<double>(), 240, 0.05);
+    EXPECT_NEAR(wall["w"].get<double>(), 2, 0.05);
+
+    d->activeScene()->findIncludingInactive("arcticBarrier")->setActiveWithChildren(false);
+    describer.describe(*d);
+    EXPECT_EQ(thingNamed(describer, "arcticBarrier"), nullptr);
+    EXPECT_EQ(thingNamed(describer, "arcticBarrierWall2"), nullptr);
+    EXPECT_NE(thingNamed(describer, "rockyBarrierWall1"), nullptr);
+}
+
 // The world screen's hint to the key q is a developer's: a returning player's page has the world
 // screen's buttons and not that hint, while the key still finds its object on the island.
 TEST(ScreenDescription, AChildsPageLeavesOutTheDevelopersHint) {
