@@ -60,8 +60,8 @@ test('two browsers meet in one room on a real room server and each sees the othe
     await watcher.until((name) => Object.values(window.fernwild.screen.widgets)
       .some((w) => w.follow && w.text && w.text.includes(name)), moverName);
     // The finger comes off as soon as the mover's own screen shows the animal on its way: held until
-    // the friend's screen shows it, a busy machine would walk it far across the island (into the
-    // mission's items, whose finding opens a dialog that stops the game).
+    // the friend's screen shows it, a busy machine would walk it far across the island, into the
+    // places (the mission giver, the mission's items) that change the game under the test.
     const from = me(await mover.screen());
     await mover.drag(stickCentre(await mover.screen()), 110, 0, () => mover.until(([x0, z0]) => {
       const m = Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me');
