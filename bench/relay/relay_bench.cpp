@@ -12,7 +12,9 @@
 //                        [--peer-load-processes N] [--held] [--smoke]
 //
 // --rooms counts every room; with --nodes N the rooms go where the cluster places them (a create on
-// the least loaded node), and bot processes connect to the nodes in turn. --flush-ms and
+// the least loaded node), and bot processes connect to the nodes in turn. --bot-processes is 16
+// unless given, or one for every 50 rooms past 800: a process of many more bots falls behind its
+// sockets, and its lateness would show as the servers' latency. --flush-ms and
 // --stream-phase are fernwild-roomd's (its own defaults when not given). --peer DIR is the folder of
 // the peer relay (its run.py). The CPU of a cluster is its nodes' and the directory's together.
 //
@@ -243,11 +245,18 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     return result;
 }
 
+constexpr int kBotProcesses = 16;
+constexpr int kRoomsPerBotProcess = 50;
+
 struct RoomdRun {
-    int rooms = 0, nodes = 1, processes = 16;
+    int rooms = 0, nodes = 1, processes = 0;  // 0: as the rooms need
     double warmup = 3, seconds = 10;
     std::string flushMs, streamPhase, bots;
 };
+
+int botProcesses(const RoomdRun& r) {
+    return r.processes > 0 ? r.processes : std::max(kBotProcesses, (r.rooms + kRoomsPerBotProcess - 1) / kRoomsPerBotProcess);
+}
 
 // fernwild-roomd alone, or N nodes on a Redis directory as scripts/cluster starts them.
 Result runRoomd(const RoomdRun& r) {
@@ -308,7 +317,7 @@ Result runRoomd(const RoomdRun& r) {
     if (r.nodes > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Bots wait a renewal and a half once connected, so that each node places rooms on what the others
     // hold now rather than on what they held before the bots came.
-    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds,
+    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(botProcesses(r), r.nodes), r.warmup, r.seconds,
                             r.nodes > 1 ? 1.5 : 0);
     for (auto& n : nodes) {
         n->signal(SIGTERM);
@@ -324,7 +333,7 @@ Result runRaw(const std::string& raw, const RoomdRun& r) {
         std::fprintf(stderr, "%s did not start:\n%s\n", raw.c_str(), server.err.c_str());
         return {};
     }
-    return runBots({&server}, {m[1]}, r.bots, "raw", r.rooms, r.processes, r.warmup, r.seconds);
+    return runBots({&server}, {m[1]}, r.bots, "raw", r.rooms, botProcesses(r), r.warmup, r.seconds);
 }
 
 // The peer relay's own harness: one JSON line with what it delivered, its CPU and its latency.
@@ -482,14 +491,14 @@ int main(int argc, char** argv) {
     std::string here = dirOf(self);
     r.bots = here + "/fernwild-relay-bots";
 
-    int peerProcesses = peerLoad > 0 ? peerLoad : std::min(r.processes, 8);
+    int peerProcesses = peerLoad > 0 ? peerLoad : std::min(r.processes > 0 ? r.processes : kBotProcesses, 8);
     if (heldMode && !smoke) {
         if (!secondsGiven) r.seconds = kHeldDefaultSeconds;
         const int most = r.nodes * ((kMostSlots - kSpareSlots) / kPlayersPerRoom);
         std::printf("relay benchmark, rooms held: %d bots a room on %d node%s, %d records/s per bot, p99 under %.0f ms "
-                    "and every record delivered; from %d rooms, %.0f s measured after %.0f s, %d bot processes\n",
+                    "and every record delivered; from %d rooms, %.0f s measured after %.0f s, %s bot processes\n",
                     kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, kHeldP99Millis, r.rooms, r.seconds,
-                    r.warmup, r.processes);
+                    r.warmup, r.processes > 0 ? std::to_string(r.processes).c_str() : "16 (one for every 50 rooms past 800)");
         printLoad("before");
         std::printf("%-16s %5s %12s %10s %9s %9s %10s %10s\n", "", "rooms", "records/s", "delivered", "p50 ms", "p99 ms",
                     "CPU cores", "CPU-s/M");
@@ -522,7 +531,7 @@ int main(int argc, char** argv) {
 
     std::printf("relay benchmark: %d rooms x %d bots on %d node%s, %d records/s per bot, %.0f s measured after %.0f s, "
                 "%d bot processes\n",
-                r.rooms, kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, r.seconds, r.warmup, r.processes);
+                r.rooms, kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, r.seconds, r.warmup, botProcesses(r));
     printLoad("before");
     Result ours = runRoomd(r);
     if (!ours.ok) return 1;
