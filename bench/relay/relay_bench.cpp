@@ -496,9 +496,11 @@ int main(int argc, char** argv) {
         if (!secondsGiven) r.seconds = kHeldDefaultSeconds;
         const int most = r.nodes * ((kMostSlots - kSpareSlots) / kPlayersPerRoom);
         std::printf("relay benchmark, rooms held: %d bots a room on %d node%s, %d records/s per bot, p99 under %.0f ms "
-                    "and every record delivered; from %d rooms, %.0f s measured after %.0f s, %s bot processes\n",
+                    "and every record delivered; from %d rooms, %.0f s measured after %.0f s, %s\n",
                     kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, kHeldP99Millis, r.rooms, r.seconds,
-                    r.warmup, r.processes > 0 ? std::to_string(r.processes).c_str() : "16 (one for every 50 rooms past 800)");
+                    r.warmup, (r.processes > 0 ? std::to_string(r.processes) + " bot processes"
+                                     : std::string("16 bot processes (one for every 50 rooms past 800)"))
+                        .c_str());
         printLoad("before");
         std::printf("%-16s %5s %12s %10s %9s %9s %10s %10s\n", "", "rooms", "records/s", "delivered", "p50 ms", "p99 ms",
                     "CPU cores", "CPU-s/M");
