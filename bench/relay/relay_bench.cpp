@@ -4,20 +4,34 @@
 // same bots doing the same work, and the peer relay at the same rooms, players and rate. Reports for
 // each: records delivered per second and the share of those due, the delay from a record's sampling
 // to its delivery (p50, p99), the servers' CPU, and CPU-seconds per million deliveries; then the
-// ratios.
+// ratios. It prints the machine's load average before and after, since other work on the machine
+// shows in every figure.
 //
 //   fernwild-relay-bench [--rooms R] [--nodes N] [--seconds S] [--warmup S] [--bot-processes N]
 //                        [--flush-ms MS] [--stream-phase on|off] [--no-raw] [--peer DIR]
-//                        [--peer-load-processes N] [--smoke]
+//                        [--peer-load-processes N] [--held] [--smoke]
 //
 // --rooms counts every room; with --nodes N the rooms go where the cluster places them (a create on
-// the least loaded node), and bot processes connect to the nodes in turn. --flush-ms and
+// the least loaded node), and bot processes connect to the nodes in turn. --bot-processes is 16
+// unless given, or one for every 50 rooms past 800: a process of many more bots falls behind its
+// sockets, and its lateness would show as the servers' latency. --flush-ms and
 // --stream-phase are fernwild-roomd's (its own defaults when not given). --peer DIR is the folder of
 // the peer relay (its run.py). The CPU of a cluster is its nodes' and the directory's together.
 //
 // A run of fernwild-roomd also says how long its bots took to connect, to have every room made and
 // to have every bot in its room (the slowest bot process), and how often they had to ask again.
 // Bots know their rooms by name and do not wait in the lobby.
+//
+// --held finds instead the most rooms fernwild-roomd holds, and with --peer the most the peer relay
+// holds, in the same run: a count is held when its p99 is under 10 ms and every record is delivered.
+// For fernwild-roomd that is 99.9% of the records due at the send rate, the few the measured
+// stretch's edges cut aside. The peer's harness counts on each load process's own stretch, and its
+// clients of a process all send at once, so its edges blur its count by up to a percent even at two
+// rooms: for the peer it is 99% of what its clients sent. Each search starts at --rooms, doubles
+// while held (halves while not), then halves the gap between the most held and the fewest not held
+// until it is within a tenth; at most 10 runs each, of --seconds (5 unless given) after --warmup,
+// every one printed as it ends. Then both counts and their ratio. fernwild-roomd is tried at no
+// more rooms than its nodes' connections fit (ENet's 4095 a node, less a few spare: 335 rooms).
 //
 // --smoke runs 2 rooms for a second and fails only when a server delivers nothing.
 
@@ -47,6 +61,16 @@ using fw::platform::ChildProcess;
 
 constexpr int kPlayersPerRoom = 12;
 constexpr int kSendRate = 10;
+// ENet's limit on one host's connections, and the slots a node keeps beyond its bots'.
+constexpr int kMostSlots = 4095;
+constexpr int kSpareSlots = 64;
+
+// What --held asks of a room count.
+constexpr double kHeldP99Millis = 10;
+constexpr double kEveryRecord = 0.999;
+constexpr double kEveryRecordPeer = 0.99;
+constexpr int kMostHeldRuns = 10;
+constexpr double kHeldDefaultSeconds = 5;
 
 std::int64_t micros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -221,11 +245,18 @@ Result runBots(const std::vector<ChildProcess*>& servers, const std::vector<std:
     return result;
 }
 
+constexpr int kBotProcesses = 16;
+constexpr int kRoomsPerBotProcess = 50;
+
 struct RoomdRun {
-    int rooms = 0, nodes = 1, processes = 16;
+    int rooms = 0, nodes = 1, processes = 0;  // 0: as the rooms need
     double warmup = 3, seconds = 10;
     std::string flushMs, streamPhase, bots;
 };
+
+int botProcesses(const RoomdRun& r) {
+    return r.processes > 0 ? r.processes : std::max(kBotProcesses, (r.rooms + kRoomsPerBotProcess - 1) / kRoomsPerBotProcess);
+}
 
 // fernwild-roomd alone, or N nodes on a Redis directory as scripts/cluster starts them.
 Result runRoomd(const RoomdRun& r) {
@@ -258,7 +289,7 @@ Result runRoomd(const RoomdRun& r) {
     }
     // Every bot is on this machine: one address. A node gets the ENet slots the run needs (every
     // bot may end up on it), as an operator sizes a node for its load.
-    const int slots = std::min(4095, 2 * r.rooms * kPlayersPerRoom + 64);
+    const int slots = std::min(kMostSlots, 2 * r.rooms * kPlayersPerRoom + kSpareSlots);
     std::vector<std::unique_ptr<ChildProcess>> nodes;
     std::vector<std::string> ports;
     for (int i = 0; i < r.nodes; ++i) {
@@ -286,7 +317,7 @@ Result runRoomd(const RoomdRun& r) {
     if (r.nodes > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Bots wait a renewal and a half once connected, so that each node places rooms on what the others
     // hold now rather than on what they held before the bots came.
-    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(r.processes, r.nodes), r.warmup, r.seconds,
+    Result result = runBots(servers, ports, r.bots, "room", r.rooms, std::max(botProcesses(r), r.nodes), r.warmup, r.seconds,
                             r.nodes > 1 ? 1.5 : 0);
     for (auto& n : nodes) {
         n->signal(SIGTERM);
@@ -302,7 +333,7 @@ Result runRaw(const std::string& raw, const RoomdRun& r) {
         std::fprintf(stderr, "%s did not start:\n%s\n", raw.c_str(), server.err.c_str());
         return {};
     }
-    return runBots({&server}, {m[1]}, r.bots, "raw", r.rooms, r.processes, r.warmup, r.seconds);
+    return runBots({&server}, {m[1]}, r.bots, "raw", r.rooms, botProcesses(r), r.warmup, r.seconds);
 }
 
 // The peer relay's own harness: one JSON line with what it delivered, its CPU and its latency.
@@ -341,17 +372,73 @@ void printRow(const char* name, const Result& r) {
                 r.p99, r.cpu, r.perMillion());
 }
 
+void printLoad(const char* when) {
+    double load[3] = {0, 0, 0};
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = 0;
+        std::fclose(f);
+    }
+    std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+    std::fflush(stdout);
+}
+
+struct HeldRooms {
+    int held = 0;     // the most rooms held (0: not even the fewest tried)
+    int notHeld = 0;  // the fewest rooms tried and not held (0: none)
+    int most = 0;     // the most rooms the search would try
+};
+
+// The most rooms `run(rooms)` holds, from `from` up to `most` rooms, with at least `everyRecord` of
+// the records delivered (see --held).
+template <class Run>
+HeldRooms findHeld(const char* name, int from, int most, double everyRecord, Run run) {
+    HeldRooms found;
+    found.most = most;
+    int rooms = std::clamp(from, 1, most);
+    for (int runs = 0; runs < kMostHeldRuns; ++runs) {
+        Result r = run(rooms);
+        bool yes = r.ok && r.p99 < kHeldP99Millis && r.delivered() >= everyRecord;
+        if (r.ok)
+            std::printf("%-16s %5d %12.0f %9.1f%% %9.2f %9.2f %10.2f %10.2f  %s\n", name, rooms, r.recordsPerSecond,
+                        r.delivered() * 100, r.p50, r.p99, r.cpu, r.perMillion(), yes ? "held" : "not held");
+        else
+            std::printf("%-16s %5d  (the run did not report)  not held\n", name, rooms);
+        std::fflush(stdout);
+        if (yes) found.held = rooms;
+        else found.notHeld = rooms;
+        if (found.notHeld == 0) {
+            if (rooms == most) break;
+            rooms = std::min(most, 2 * rooms);
+        } else if (found.held == 0) {
+            if (rooms == 1) break;
+            rooms /= 2;
+        } else {
+            if (found.notHeld - found.held <= std::max(1, found.held / 10)) break;
+            rooms = (found.held + found.notHeld) / 2;
+        }
+    }
+    return found;
+}
+
+std::string describeHeld(const HeldRooms& h) {
+    std::string s = std::to_string(h.held);
+    if (h.notHeld > 0) s += " (" + std::to_string(h.notHeld) + " not held)";
+    else if (h.held == h.most) s += " (every count tried was held, up to the most the connections fit)";
+    else s += " (every count tried was held)";
+    return s;
+}
+
 constexpr const char* kUsage =
     "usage: fernwild-relay-bench [--rooms R] [--nodes N] [--seconds S] [--warmup S] [--bot-processes N]\n"
     "                            [--flush-ms MS] [--stream-phase on|off] [--no-raw] [--peer DIR]\n"
-    "                            [--peer-load-processes N] [--smoke]\n";
+    "                            [--peer-load-processes N] [--held] [--smoke]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RoomdRun r;
     r.rooms = 100;
-    bool smoke = false, withRaw = true;
+    bool smoke = false, withRaw = true, heldMode = false, secondsGiven = false;
     std::string peerDir;
     int peerLoad = 0;
     for (int i = 1; i < argc; ++i) {
@@ -373,7 +460,7 @@ int main(int argc, char** argv) {
         std::optional<int> n;
         if (a == "--rooms" && (n = number(1))) r.rooms = *n;
         else if (a == "--nodes" && (n = number(1))) r.nodes = *n;
-        else if (a == "--seconds" && (n = number(1))) r.seconds = *n;
+        else if (a == "--seconds" && (n = number(1))) r.seconds = *n, secondsGiven = true;
         else if (a == "--warmup" && (n = number(0))) r.warmup = *n;
         else if (a == "--bot-processes" && (n = number(1))) r.processes = *n;
         else if (a == "--peer-load-processes" && (n = number(1))) peerLoad = *n;
@@ -381,6 +468,7 @@ int main(int argc, char** argv) {
         else if (a == "--stream-phase" && i + 1 < argc) r.streamPhase = argv[++i];
         else if (a == "--peer" && i + 1 < argc) peerDir = argv[++i];
         else if (a == "--no-raw") withRaw = false;
+        else if (a == "--held") heldMode = true;
         else if (a == "--smoke") smoke = true;
         else {
             std::fprintf(stderr, "fernwild-relay-bench: bad argument '%s'\n%s", a.c_str(), kUsage);
@@ -403,10 +491,50 @@ int main(int argc, char** argv) {
     std::string here = dirOf(self);
     r.bots = here + "/fernwild-relay-bots";
 
+    int peerProcesses = peerLoad > 0 ? peerLoad : std::min(r.processes > 0 ? r.processes : kBotProcesses, 8);
+    if (heldMode && !smoke) {
+        if (!secondsGiven) r.seconds = kHeldDefaultSeconds;
+        const int most = r.nodes * ((kMostSlots - kSpareSlots) / kPlayersPerRoom);
+        std::printf("relay benchmark, rooms held: %d bots a room on %d node%s, %d records/s per bot, p99 under %.0f ms "
+                    "and every record delivered; from %d rooms, %.0f s measured after %.0f s, %s\n",
+                    kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, kHeldP99Millis, r.rooms, r.seconds,
+                    r.warmup, (r.processes > 0 ? std::to_string(r.processes) + " bot processes"
+                                     : std::string("16 bot processes (one for every 50 rooms past 800)"))
+                        .c_str());
+        printLoad("before");
+        std::printf("%-16s %5s %12s %10s %9s %9s %10s %10s\n", "", "rooms", "records/s", "delivered", "p50 ms", "p99 ms",
+                    "CPU cores", "CPU-s/M");
+        std::string name = "fernwild-roomd" + (r.nodes > 1 ? " x" + std::to_string(r.nodes) : std::string());
+        HeldRooms ours = findHeld(name.c_str(), r.rooms, most, kEveryRecord, [&](int rooms) {
+            RoomdRun at = r;
+            at.rooms = rooms;
+            return runRoomd(at);
+        });
+        std::optional<HeldRooms> peer;
+        if (!peerDir.empty())
+            peer = findHeld("the peer relay", r.rooms, 100'000, kEveryRecordPeer,
+                            [&](int rooms) { return runPeer(peerDir, rooms, r.seconds, peerProcesses); });
+        std::printf("rooms held with p99 under %.0f ms and every record delivered:\n", kHeldP99Millis);
+        std::printf("  %-16s %s\n", name.c_str(), describeHeld(ours).c_str());
+        if (peer) {
+            std::printf("  %-16s %s\n", "the peer relay", describeHeld(*peer).c_str());
+            if (peer->held > 0)
+                // Held up to the most its connections fit, fernwild-roomd might hold more: the ratio is
+                // then at least this.
+                std::printf("fernwild-roomd / the peer relay: rooms held %s%.1fx\n",
+                            ours.notHeld == 0 && ours.held == ours.most ? "at least " : "",
+                            static_cast<double>(ours.held) / peer->held);
+            else
+                std::printf("fernwild-roomd / the peer relay: rooms held - (the peer held not one room)\n");
+        }
+        printLoad("after");
+        return 0;
+    }
+
     std::printf("relay benchmark: %d rooms x %d bots on %d node%s, %d records/s per bot, %.0f s measured after %.0f s, "
                 "%d bot processes\n",
-                r.rooms, kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, r.seconds, r.warmup, r.processes);
-    std::fflush(stdout);
+                r.rooms, kPlayersPerRoom, r.nodes, r.nodes == 1 ? "" : "s", kSendRate, r.seconds, r.warmup, botProcesses(r));
+    printLoad("before");
     Result ours = runRoomd(r);
     if (!ours.ok) return 1;
     std::optional<Result> bare, peer;
@@ -415,7 +543,7 @@ int main(int argc, char** argv) {
         if (!bare->ok) return 1;
     }
     if (!peerDir.empty()) {
-        peer = runPeer(peerDir, r.rooms, r.seconds, peerLoad > 0 ? peerLoad : std::min(r.processes, 8));
+        peer = runPeer(peerDir, r.rooms, r.seconds, peerProcesses);
         if (!peer->ok) return 1;
     }
 
@@ -445,6 +573,7 @@ int main(int argc, char** argv) {
                     ours.perMillion() > 0 ? peer->perMillion() / ours.perMillion() : 0.0,
                     ours.p99 > 0 ? peer->p99 / ours.p99 : 0.0,
                     ours.recordsPerSecond > 0 ? peer->recordsPerSecond / ours.recordsPerSecond : 0.0);
+    printLoad("after");
     if (smoke && (ours.recordsPerSecond <= 0 || (bare && bare->recordsPerSecond <= 0))) return 1;
     return 0;
 }

@@ -5,6 +5,13 @@
 //   --mode room   bots are NetRoomClients of fernwild-roomd (create/join by room name)
 //   --mode raw    bots are bare ENet hosts of fernwild-relay-raw (a join packet, then records)
 //
+// A bot's client pings the server once a second from its first frame on, as a player's game does.
+// Players come online at moments of their own, so their pings spread over the second; bots that
+// all began their frames together would ping in the same few milliseconds of every second, and the
+// burst of reliable Pings and Pongs would show as the server's latency. Each bot therefore starts
+// its frames at a moment of its own within the second after every bot is connected, spread evenly
+// by its index in the run.
+//
 // Prints "records N", "sent N" and the delay histogram ("us COUNT" lines, 10 us buckets) for the
 // measured window. A room-service run also says on its error output how long its setup took:
 // "setup S1 S2 S3 C J L" are the seconds until every bot was connected, every room created and
@@ -19,6 +26,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,6 +44,8 @@ using fw::platform::kStreamSendRate;
 
 constexpr int kPlayersPerRoom = 12;
 constexpr std::int64_t kPeriodMicros = 1'000'000 / kStreamSendRate;
+// The client's ping period, over which bots spread their first frames.
+constexpr std::int64_t kPingPeriodMicros = 1'000'000;
 constexpr std::size_t kBucketMicros = 10;
 constexpr std::size_t kBuckets = 100'000;  // up to 1 s
 // A bot is serviced when its socket has something, and every bot this often whatever arrived, for
@@ -92,6 +102,13 @@ void announce(const Stats& stats) {
     std::fprintf(stderr, "window %lld %lld\n", static_cast<long long>(stats.measureFrom),
                  static_cast<long long>(stats.measureUntil));
     std::fflush(stderr);
+}
+
+// When, within the ping period, the bot with index `bot` in the run starts its frames: the fractional
+// parts of bot x the golden ratio, which spread any run of consecutive indices (a bot process's
+// bots) evenly over the period.
+std::int64_t framePhase(int bot) {
+    return static_cast<std::int64_t>(bot) * 618'034 % kPingPeriodMicros;
 }
 
 std::vector<std::uint8_t> record(int bot, std::uint32_t seq) {
@@ -178,6 +195,9 @@ struct RoomBot {
     std::int64_t reconnectAt = -1;
     bool wantsRoom = false;  // asks for its room once connected
     std::string name;
+    std::int64_t framesFrom = INT64_MAX;  // its first frame (sampleStream): its pings' moment
+    fw::platform::ViewId view = fw::platform::kNoView;
+    bool streaming = false;
     std::int64_t startAt = 0;  // its first sample: bots are spread over one send period
     std::uint32_t seq = 0;
 };
@@ -259,6 +279,7 @@ bool runRoomBots(const Options& o, Stats& stats) {
                 asked = false;
             }
             if (asked) b->client->service(0);  // sends what was asked now
+            if (now >= b->framesFrom) b->client->sampleStream(now);
         }
     };
     auto waitUntil = [&](auto done, double seconds) {
@@ -283,6 +304,8 @@ bool runRoomBots(const Options& o, Stats& stats) {
         return false;
     }
     phaseDone();
+    for (std::size_t i = 0; i < bots.size(); ++i)
+        bots[i]->framesFrom = micros() + framePhase(o.firstRoom * kPlayersPerRoom + static_cast<int>(i));
     // On a cluster, the nodes place rooms by the load they last read of each other: they read it
     // again before the rooms are made.
     if (o.settle > 0) waitUntil([] { return false; }, o.settle);
@@ -300,6 +323,10 @@ bool runRoomBots(const Options& o, Stats& stats) {
         return false;
     }
     phaseDone();
+    // Every bot has begun its frames before any streams.
+    std::int64_t lastFirstFrame = 0;
+    for (auto& b : bots) lastFirstFrame = std::max(lastFirstFrame, b->framesFrom);
+    waitUntil([&] { return micros() > lastFirstFrame; }, 2);
     std::fprintf(stderr, "setup %.2f %.2f %.2f %d %d %d\n", phases[0], phases[1], phases[2], trouble.createsAgain,
                  trouble.joinsAgain, trouble.connectionsLost);
     if (o.waitForGo) {
@@ -308,11 +335,8 @@ bool runRoomBots(const Options& o, Stats& stats) {
     }
     std::int64_t start = micros();
     std::uniform_int_distribution<std::int64_t> spread(0, kPeriodMicros - 1);
-    for (std::size_t i = 0; i < bots.size(); ++i) {
-        RoomBot* b = bots[i].get();
-        ViewId view = b->client->instantiate("TrexPrefab", Vec3{}, Quat::identity());  // an avatar, as players have
-        int id = static_cast<int>(i);
-        b->client->setStreamSource(view, [b, id] { return record(id, b->seq++); });
+    for (auto& b : bots) {
+        b->view = b->client->instantiate("TrexPrefab", Vec3{}, Quat::identity());  // an avatar, as players have
         b->startAt = start + spread(random);
     }
     stats.measureFrom = start + static_cast<std::int64_t>(o.warmup * 1e6);
@@ -332,7 +356,12 @@ bool runRoomBots(const Options& o, Stats& stats) {
         for (std::size_t i = 0; i < bots.size(); ++i) {
             RoomBot* b = bots[i].get();
             if (full || arrivals.ready(i)) b->client->dispatch();
-            if (now >= b->startAt) b->client->sampleStream(now);
+            if (!b->streaming && now >= b->startAt) {
+                int id = static_cast<int>(i);
+                b->client->setStreamSource(b->view, [b, id] { return record(id, b->seq++); });
+                b->streaming = true;
+            }
+            if (now >= b->framesFrom) b->client->sampleStream(now);
         }
     }
     for (auto& b : bots) stats.sent += b->seq;
