@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "fernwild/published_fields.h"
 #include "fernwild/screen_reading.h"
@@ -39,14 +38,6 @@ constexpr std::array kBindings{
     KeyBinding{Key::Interrupt, 0, plain(K::Quit)},
 };
 
-char32_t lower(char32_t c) { return c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : c; }
-
-std::string lowerText(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The widgets of the last render that take keys and clicks, as every client's key reading sees them.
 std::vector<ShownControl> shownControls(std::span<const Hotspot> hotspots) {
     std::vector<ShownControl> shown;
@@ -72,7 +63,7 @@ std::span<const KeyBinding> keyBindings() { return kBindings; }
 
 std::optional<KeyAction> lookupKey(const KeyEvent& event) {
     for (const auto& b : kBindings)
-        if (b.key == event.key && (b.key != Key::Char || b.ch == lower(event.ch))) return b.action;
+        if (b.key == event.key && (b.key != Key::Char || b.ch == lowerKey(event.ch))) return b.action;
     if (event.key != Key::Char) return std::nullopt;
     const CharacterKey* shared = lookupCharacterKey(event.ch);
     if (!shared) return std::nullopt;

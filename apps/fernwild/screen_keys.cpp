@@ -40,18 +40,20 @@ constexpr std::array kCharacterKeys{
     CharacterKey{U'v', Kind::PressButton, "CameraButton", "CameraChange"},
 };
 
-std::string lowerText(std::string_view s) {
-    std::string out(s);
+}  // namespace
+
+char32_t lowerKey(char32_t ch) { return ch < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(ch))) : ch; }
+
+std::string lowerText(std::string_view text) {
+    std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-}  // namespace
-
 std::span<const CharacterKey> characterKeys() { return kCharacterKeys; }
 
 const CharacterKey* lookupCharacterKey(char32_t ch) {
-    if (ch < 0x80) ch = static_cast<char32_t>(std::tolower(static_cast<int>(ch)));
+    ch = lowerKey(ch);
     for (const auto& key : kCharacterKeys)
         if (key.ch == ch) return &key;
     return nullptr;

@@ -25,6 +25,10 @@ struct CharacterKey {
     std::string_view operation = {};
 };
 
+// A key or a caption in lower case, as keys are matched: ASCII letters only (every key is ASCII).
+char32_t lowerKey(char32_t ch);
+std::string lowerText(std::string_view text);
+
 // Every character key, in the order the key help lists them.
 std::span<const CharacterKey> characterKeys();
 // What a character key does; letters are looked up in lower case. Null for an unbound key.

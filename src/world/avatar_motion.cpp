@@ -113,8 +113,7 @@ Vec2 Joystick::stick() {
 }
 
 void Joystick::readTouches() {
-    if (read_ && readFrame_ == device().frameIndex()) return;
-    read_ = true;
+    if (readFrame_ == device().frameIndex()) return;
     readFrame_ = device().frameIndex();
     if (!enumerated_) findJoysticks();
     const float dt = device().deltaTime();

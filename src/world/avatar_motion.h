@@ -84,9 +84,8 @@ private:
 
     bool enumerated_ = false;
     std::vector<platform::Ref<Joystick>> joysticks_;
-    // The frame whose touches `position` holds.
+    // The frame whose touches `position` holds (frames are counted from 1).
     std::uint64_t readFrame_ = 0;
-    bool read_ = false;
 };
 
 class AvatarMotor : public platform::Behaviour<AvatarMotor> {

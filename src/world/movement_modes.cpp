@@ -188,14 +188,11 @@ void MovementModes::fixedUpdate() {
         else if (huntLabel->text == "0") huntLabel->text = text(kHuntingOn);
     }
 
-    // 2. Keys; several physics steps in one frame read one press once.
-    if (d.frameIndex() != keysReadInFrame_) {
-        keysReadInFrame_ = d.frameIndex();
-        const auto& input = d.input();
-        if (input.getKeyDown("x")) SpeedUpSelected();
-        if (input.getKeyDown("r")) RearSelected();
-        if (input.getKeyDown("k")) KickSelected();
-    }
+    // 2. Keys (a fixed step sees each press once, however many steps a frame runs).
+    const auto& input = d.input();
+    if (input.getKeyDown("x")) SpeedUpSelected();
+    if (input.getKeyDown("r")) RearSelected();
+    if (input.getKeyDown("k")) KickSelected();
 
     // 3. Stillness, and the landing of a flyer that stops.
     if (speedSquared < kStillSpeedSquared) {

@@ -132,7 +132,6 @@ private:
 
     std::int64_t createdAtMicros_ = 0;
     std::int64_t huntStartMicros_ = 0;
-    std::uint64_t keysReadInFrame_ = 0;
     platform::ConnectionList buttonConnections_;
 };
 
