@@ -158,6 +158,10 @@ void HostedPlayer::frame(double seconds) {
     keys_.clear();
 }
 
+double HostedPlayer::untilFixedStep() const {
+    return static_cast<double>(local_->device().microsToFixedStep()) / 1e6;
+}
+
 Json HostedPlayer::patch() {
     // The screen is described only for a page that takes it: a page still busy with the last
     // update, or none at all, costs nothing.

@@ -28,6 +28,8 @@ public:
     void receive(const PageMessage& message);
     // One frame of real time: the input in, the device advanced, one-frame keys let go.
     void frame(double seconds);
+    // Seconds of play before the device's next fixed step, the step in which physics moves the animals.
+    double untilFixedStep() const;
     // The screen described now, and what changed on it since the last patch (the whole screen
     // after `resend`); empty when nothing did. Taps go to the screen as last described, which is
     // what the page shows.

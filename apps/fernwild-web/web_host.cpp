@@ -51,6 +51,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Devices whose frames are due this close together (seconds) run in one wake-up.
+constexpr double kRunTogether = FrameSchedule::kStepMargin / 2;
+
 std::string mimeOf(const std::filesystem::path& file) {
     const std::string ext = file.extension().string();
     if (ext == ".html") return "text/html; charset=utf-8";
@@ -293,10 +296,11 @@ void WebHost::Impl::scheduleFrames() {
 }
 
 void WebHost::Impl::frames() {
-    // Devices due within a millisecond run together: one wake-up for frames that fall together.
+    // Devices due within kRunTogether run together: one wake-up for frames that fall together, never
+    // so far ahead that a frame run for a fixed step comes before the step's time has passed.
     const double t = now();
     for (auto it = players.begin(); it != players.end();) {
-        if (it->second.schedule.due() > t + 0.001) {
+        if (it->second.schedule.due() > t + kRunTogether) {
             ++it;
         } else if (frame(it->second, t)) {
             ++it;
@@ -309,10 +313,10 @@ void WebHost::Impl::frames() {
 bool WebHost::Impl::frame(Player& player, double t) {
     const double dt = t - player.lastFrame;
     player.lastFrame = t;
-    player.schedule.ran(t);
     auto page = player.page.lock();
     if (page) player.lastSeen = t;
     player.hosted->frame(dt);
+    player.schedule.ran(t, player.hosted->untilFixedStep());
     if (player.hosted->quit()) {
         // The player left the game: the page says so, and the device is saved and let go.
         if (page) {

@@ -196,9 +196,9 @@ public:
     void frame(double t) {
         const double dt = t - lastFrame_;
         lastFrame_ = t;
-        schedule_.ran(t);
         if (step_ == Step::InWorld) hosted_->frame(dt);
         else if (step_ != Step::Failed && step_ != Step::Idle) hosted_->device().room().dispatch();
+        schedule_.ran(t, hosted_->untilFixedStep());
     }
 
     // How many other players this device's world shows, and where its own animal is.

@@ -85,9 +85,11 @@ test('two browsers meet in one room on a real room server and each sees the othe
 test('a touch on the joystick shows on the next frames: the time to the first frame drawn with it', { skip }, async () => {
   const [a] = players;
   assert.ok(a, 'the players met');
-  // The page's own clock times both ends: the touch as the page took it, and the first frames drawn
-  // after it in which the joystick's knob has followed the finger, and in which the animal has moved
-  // or turned. The page draws only what changes, so the probe starts from the screen as it stands.
+  // The page's own clock times both ends: the touch, at the time the browser took it (the finger's
+  // first slide on the stick: pressed at the stick's centre it moves nothing), and the first frames
+  // drawn after it in which the joystick's knob has followed the finger, and in which the animal has
+  // moved or turned. The page draws only what changes, so the probe starts from the screen as it
+  // stands.
   await a.page.evaluate(() => {
     const m = Object.values(window.fernwild.screen.world?.things || {}).find((t) => t.k === 'me');
     const stick = Object.values(window.fernwild.screen.widgets || {}).find((w) => w.joystick);
@@ -96,8 +98,8 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
       knob: stick ? stick.r.join(',') : null, samples: [], firstFrames: [], knobFrames: [],
     };
     const canvas = document.getElementById('screen');
-    canvas.addEventListener('pointermove', () => {
-      if (probe.armed && probe.armed.touchedAt === null) probe.armed.touchedAt = performance.now();
+    canvas.addEventListener('pointermove', (event) => {
+      if (event.buttons && probe.armed && probe.armed.touchedAt === null) probe.armed.touchedAt = event.timeStamp;
     }, { capture: true });
     window.fernwild.onDraw = (now) => {
       const m = Object.values(window.fernwild.screen.world?.things || {}).find((t) => t.k === 'me');
@@ -144,8 +146,10 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
     const at = (q) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)].toFixed(1);
     return `p50 ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${at(1)} ms`;
   };
-  // The knob follows the finger in the first frame the host runs with the touch; the animal answers
-  // it a few of the game's frames later, as its body is pushed and moved by the fixed steps.
+  // The knob follows the finger in the frame the host runs when the touch comes; the animal turns in
+  // the game's next fixed step, for which the host runs a frame as soon as it is due. (Right after a
+  // press the browser holds what comes in until it has drawn its next frame, so a slide this close
+  // to the press shows a display frame later than one a moment after it.)
   console.log(`on loopback over ${samples} touches (target p95 50 ms), touch to the first frame drawn with ` +
               `the knob under the finger: ${summary(knobFrames)}; with the animal moved: ${summary(moved)}; ` +
               `to the first frame drawn after the touch: ${summary(firstFrames)}`);

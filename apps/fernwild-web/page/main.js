@@ -129,18 +129,25 @@ function widgetAt(x, y, kinds) {
 }
 
 // Touches and a dragged slider's value go to the host as soon as the finger moves, so that the next
-// frame of the game has them, but together no more than one message every MOVE_GAP_MS (two fingers
-// sliding would send twice a display frame, and a display faster than 120 Hz would pass the host's
-// limit of messages a second and lose the connection); what comes sooner goes when the gap is over,
-// the latest of each.
-const MOVE_GAP_MS = 1000 / 120;
-let movesDueAt = -Infinity;  // when the next message of moves may go
+// frame of the game has them, but together no more than MOVES_PER_SECOND messages a second (two
+// fingers sliding would send twice a display frame, and a display faster than 120 Hz would pass the
+// host's limit of messages a second and lose the connection). A few may go at once (MOVE_BURST: a
+// press and the slide that follows it at once); what comes once those are spent goes when the pace
+// allows, the latest of each.
+const MOVES_PER_SECOND = 120;
+const MOVE_BURST = 3;
+let moveAllowance = MOVE_BURST;  // messages of moves that may go now
+let allowanceAt = performance.now();
 let moveTimer = null;
 let sliderDue = null;  // { id, value } of the slider dragged since the last send
 function queueMoves() {
-  const wait = movesDueAt - performance.now();
-  if (wait <= 0) sendMoves();
-  else if (moveTimer === null) moveTimer = setTimeout(() => { moveTimer = null; sendMoves(); }, wait);
+  const now = performance.now();
+  moveAllowance = Math.min(MOVE_BURST, moveAllowance + ((now - allowanceAt) / 1000) * MOVES_PER_SECOND);
+  allowanceAt = now;
+  if (moveAllowance >= 1) sendMoves();
+  else if (moveTimer === null) {
+    moveTimer = setTimeout(() => { moveTimer = null; queueMoves(); }, ((1 - moveAllowance) / MOVES_PER_SECOND) * 1000);
+  }
 }
 function queueTouches() { touchesDue = true; queueMoves(); }
 
@@ -155,7 +162,7 @@ function sendMoves() {
     sendTouches();
     ++sent;
   }
-  movesDueAt = performance.now() + sent * MOVE_GAP_MS;
+  moveAllowance -= sent;
 }
 
 function sendTouches() {
@@ -182,7 +189,11 @@ canvas.addEventListener('pointerdown', (event) => {
   queueTouches();
 });
 
-canvas.addEventListener('pointermove', (event) => {
+// A finger's slide. The browser hands the page its moves once a display frame, as the frame starts;
+// where it also tells of each move as it comes (pointerrawupdate: on a page of this machine or over
+// https), the game hears of the move up to a display frame sooner.
+const MOVE_EVENT = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
+canvas.addEventListener(MOVE_EVENT, (event) => {
   const f = fingers.get(event.pointerId);
   if (!f) return;
   Object.assign(f, canvasPoint(event));

@@ -80,6 +80,8 @@ public:
     // Length of the frame being run, in seconds (the fixed step inside fixedUpdate).
     float deltaTime() const { return deltaTime_; }
     float fixedDeltaTime() const { return static_cast<float>(kFixedStepMicros) / 1e6f; }
+    // Game time still to pass before the next fixed step runs (more than 0, at most one step).
+    std::int64_t microsToFixedStep() const { return kFixedStepMicros - accumulatorMicros_; }
 
     // --- what the phone has -----------------------------------------------------------------------
     Random& random() { return random_; }

@@ -1,5 +1,5 @@
-// When a hosted device's frames run: at the host's rate, and sooner after a touch that follows a
-// quiet spell, never more than twice as often.
+// When a hosted device's frames run: at the host's rate, and after a touch that follows a quiet
+// spell at once and at the fixed steps that work it through, never two closer than the shortest gap.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@ namespace fw::web {
 namespace {
 
 // Plays a device's schedule from 0 to `until` ms with input arriving at the given times (ms), every
-// frame running when it is due; gives the times the frames ran, in whole ms.
+// frame running when it is due on a device whose fixed steps fall every 20 ms of play from 0; gives
+// the times the frames ran, in tenths of a ms.
 std::vector<long> framesRun(std::vector<double> inputs, double until) {
+    constexpr double kStep = 0.020;
     FrameSchedule schedule(0);
     std::vector<long> ran;
     std::size_t next = 0;
@@ -26,14 +28,14 @@ std::vector<long> framesRun(std::vector<double> inputs, double until) {
             schedule.input(input);
             ++next;
         } else {
-            schedule.ran(t);
-            ran.push_back(std::lround(t * 1000));
+            schedule.ran(t, kStep - std::fmod(t, kStep));
+            ran.push_back(std::lround(t * 10000));
         }
     }
     return ran;
 }
 
-TEST(FrameSchedule, FramesFollowTheHostsRateAndComeSoonerAfterATouch) {
+TEST(FrameSchedule, FramesFollowTheHostsRateAndTheFixedStepsAfterATouch) {
     struct Case {
         const char* what;
         std::vector<double> inputs;
@@ -41,26 +43,30 @@ TEST(FrameSchedule, FramesFollowTheHostsRateAndComeSoonerAfterATouch) {
         std::vector<long> frames;
     };
     std::vector<double> sliding;  // a finger that keeps sliding, a move every 8 ms
-    for (double t = 55; t < 200; t += 8) sliding.push_back(t);
+    for (double t = 54; t < 200; t += 8) sliding.push_back(t);
     const Case cases[] = {
-        {"nothing happens: the host's rate", {}, 140, {33, 67, 100, 133}},
-        {"a touch after a quiet spell: a frame at once, three quick ones, the host's rate again",
-         {55}, 180, {33, 55, 72, 88, 105, 138, 172}},
-        {"a touch just after a frame: half a period after that frame", {40}, 140, {33, 50, 67, 83, 100, 133}},
-        {"a finger that lands and slides: the slide is followed as quickly", {55, 60}, 160, {33, 55, 72, 88, 105, 122, 155}},
-        {"a finger that keeps sliding: quick frames for a period after it lands, then the host's rate", sliding, 210,
-         {33, 55, 72, 88, 105, 122, 138, 172, 205}},
+        {"nothing happens: the host's rate", {}, 140, {333, 667, 1000, 1333}},
+        {"a touch after a quiet spell: a frame at once, one after each of the next three fixed steps, "
+         "the host's rate again",
+         {55}, 180, {333, 550, 605, 805, 1005, 1338, 1672}},
+        {"a touch just after a frame: the shortest gap after that frame", {35}, 140, {333, 375, 417, 605, 805, 1138}},
+        {"a finger that lands and slides: the slide is taken as quickly; a step due sooner than the "
+         "shortest gap waits for it", {55, 59}, 160,
+         {333, 550, 592, 633, 805, 1005, 1338}},
+        {"a finger that keeps sliding: taken at the shortest gap for a period after it lands, then the "
+         "fixed steps and the host's rate", sliding, 210,
+         {333, 540, 605, 647, 700, 780, 822, 863, 1005, 1205, 1405, 1738, 2072}},
         {"a second touch after another quiet spell is brought forward again", {55, 150}, 220,
-         {33, 55, 72, 88, 105, 138, 155, 172, 188, 205}},
+         {333, 550, 605, 805, 1005, 1338, 1500, 1605, 1805, 2005}},
     };
     for (const Case& c : cases) EXPECT_EQ(framesRun(c.inputs, c.until), c.frames) << c.what;
 }
 
 TEST(FrameSchedule, LateFramesKeepTheRateAndAHostFarBehindStartsAgainFromNow) {
     FrameSchedule schedule(0);
-    schedule.ran(0.040);  // due at 33 ms, ran 7 ms late
+    schedule.ran(0.040, 0.020);  // due at 33 ms, ran 7 ms late
     EXPECT_NEAR(schedule.due(), 2 * FrameSchedule::kPeriod, 1e-9);
-    schedule.ran(0.200);  // far behind: not a burst of frames to catch up
+    schedule.ran(0.200, 0.020);  // far behind: not a burst of frames to catch up
     EXPECT_GT(schedule.due(), 0.200);
     EXPECT_LT(schedule.due(), 0.200 + FrameSchedule::kPeriod);
 }

@@ -282,7 +282,16 @@ TEST(Devices, GameTimeIsExactAndFixedStepsFollowAccumulatedTime) {
     auto d = deviceWithScene([](Scene& s) { s.create("S").add<Steps>(); });
     for (int i = 0; i < 200; ++i) d->advance(10'000);  // 2 s in frames of 0.01 s
     EXPECT_EQ(d->nowMicros(), 2'000'000);
-    EXPECT_EQ(d->activeScene()->findComponent<Steps>()->fixed, 100);
+    Steps& steps = *d->activeScene()->findComponent<Steps>();
+    EXPECT_EQ(steps.fixed, 100);
+    // What is left before the next step: a frame that long runs it, one a microsecond shorter not.
+    d->advance(7'000);
+    EXPECT_EQ(d->microsToFixedStep(), 13'000);
+    d->advance(d->microsToFixedStep() - 1);
+    EXPECT_EQ(steps.fixed, 100);
+    d->advance(1);
+    EXPECT_EQ(steps.fixed, 101);
+    EXPECT_EQ(d->microsToFixedStep(), kFixedStepMicros);
 }
 
 TEST(Random, RangesFollowTheEngineRules) {
