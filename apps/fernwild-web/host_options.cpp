@@ -1,5 +1,9 @@
 #include "fernwild-web/host_options.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace fw::web {
@@ -20,6 +24,8 @@ const std::string_view kUsage =
     "  --idle-seconds S      a player whose page has gone is saved and let go after this\n"
     "                        long (default: 300)\n"
     "  --page DIR            serve the page from this folder (for development)\n"
+    "  --name NAME           a name this host is opened by, besides its addresses and\n"
+    "                        localhost (given again for each name)\n"
     "  --help                show this help\n"
     "\n"
     "Open the address it prints in a browser.\n";
@@ -35,19 +41,46 @@ platform::Result<long long> integer(std::string_view option, std::string_view te
     return value;
 }
 
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 }  // namespace
+
+bool isOwnHostName(std::string_view host, std::span<const std::string> names) {
+    std::string name;
+    if (host.starts_with('[')) {
+        // An IPv6 address, "[::1]" or "[::1]:8080".
+        const auto close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string_view rest = host.substr(close + 1);
+        if (!rest.empty() && !rest.starts_with(':')) return false;
+        name = std::string(host.substr(1, close - 1));
+        in6_addr address{};
+        return inet_pton(AF_INET6, name.c_str(), &address) == 1;
+    }
+    name = std::string(host.substr(0, host.find(':')));
+    if (name.empty()) return false;
+    in_addr address{};
+    if (inet_pton(AF_INET, name.c_str(), &address) == 1) return true;
+    if (name.ends_with('.')) name.pop_back();  // "localhost." is "localhost"
+    if (sameName(name, "localhost")) return true;
+    return std::ranges::any_of(names, [&](const std::string& n) { return sameName(name, n); });
+}
 
 platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view> args) {
     HostOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i], value;
         const bool takesValue = arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
-                                arg == "--idle-seconds" || arg == "--page";
+                                arg == "--idle-seconds" || arg == "--page" || arg == "--name";
         if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
             if (!(arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
-                  arg == "--idle-seconds" || arg == "--page"))
+                  arg == "--idle-seconds" || arg == "--page" || arg == "--name"))
                 return platform::fail("unknown option \"" + std::string(args[i]) + "\"");
         } else if (takesValue) {
             if (i + 1 >= args.size()) return platform::fail(std::string(arg) + " needs a value");
@@ -77,6 +110,12 @@ platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view>
             options.idleSeconds = static_cast<double>(*n);
         } else if (arg == "--page") {
             options.page = std::filesystem::path(value);
+        } else if (arg == "--name") {
+            const bool wellFormed = !value.empty() && std::ranges::all_of(value, [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+            });
+            if (!wellFormed) return platform::fail("--name wants a host name (letters, digits, '-' and '.'), got \"" + std::string(value) + "\"");
+            options.names.emplace_back(value);
         } else {
             return platform::fail("unknown option \"" + std::string(arg) + "\"");
         }

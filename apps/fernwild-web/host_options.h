@@ -25,10 +25,18 @@ struct HostOptions {
     int maxDevices = 16;
     double idleSeconds = 300;
     std::filesystem::path page;  // empty: the page this program was built with
+    // Names this host is reached by besides its addresses and "localhost" (--name, given again for
+    // each): a host on a network that children open by its machine's name.
+    std::vector<std::string> names;
     bool help = false;
 };
 
 extern const std::string_view kUsage;
+
+// Whether a request's Host header names this host: an IP address (a page opened by address), the
+// name "localhost", or one of `names`, with or without a port. A page of another site whose name was
+// made to lead to this machine names its own site, and is turned away with all it asks.
+bool isOwnHostName(std::string_view host, std::span<const std::string> names);
 
 // The options, or what is wrong with them (the caller prints it with the usage and exits 2).
 platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view> args);

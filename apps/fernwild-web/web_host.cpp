@@ -211,6 +211,15 @@ public:
 
 private:
     void answer(http::request<http::string_body> request) {
+        // Nothing for a request to another name: a site whose name was pointed at this machine
+        // would have its pages read this host and play on it.
+        const auto name = request[http::field::host];
+        if (!isOwnHostName(std::string_view(name.data(), name.size()), host_.options.names)) {
+            request.keep_alive(false);
+            return reply(request, http::status::forbidden,
+                         "Fernwild is not opened by this name here: open it by this machine's address, or start "
+                         "fernwild-web with --name and the name\n", "text/plain");
+        }
         if (websocket::is_upgrade(request)) {
             // Only the host's own page may play: a page from elsewhere would play with this
             // machine's players.

@@ -1,8 +1,10 @@
-// The host's guard on its WebSocket, spoken to directly: only its own page may connect, a bad or
-// oversized message closes that page's connection and no other, and a full host says so.
+// The host's guard on its WebSocket, spoken to directly: only its own page, opened by one of the
+// host's own names, may connect, a bad or oversized message closes that page's connection and no
+// other, and a full host says so.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { startHost, WAIT_MS } from './harness.mjs';
 
 const program = process.env.FERNWILD_WEB;
@@ -35,6 +37,25 @@ test('a page from another origin is turned away', async () => {
     await page.until(() => page.closed);
     assert.equal(page.messages.length, 0);
   }
+});
+
+// A site whose name was made to lead to this machine (DNS rebinding) sends its own name as the Host
+// and its own origin: neither the page nor the game is given to it.
+test('a page opened by a name that is not the host\'s is turned away', async () => {
+  const { port } = new URL(host.address);
+  const ask = (headers) => new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: headers.Upgrade ? '/play' : '/', headers });
+    request.on('response', (response) => { response.resume(); resolve(response.statusCode); });
+    request.on('upgrade', (response, socket) => { socket.destroy(); resolve(101); });
+    request.on('error', reject);
+    request.end();
+  });
+  const rebound = `rebound.example:${port}`;
+  assert.equal(await ask({ Host: rebound }), 403);
+  assert.equal(await ask({ Host: rebound, Origin: `http://${rebound}`, Connection: 'Upgrade', Upgrade: 'websocket',
+                           'Sec-WebSocket-Version': '13', 'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==' }), 403);
+  // By its address the page is there.
+  assert.equal(await ask({ Host: `127.0.0.1:${port}` }), 200);
 });
 
 test('a bad or oversized message closes that page alone, and a full host says so', async () => {

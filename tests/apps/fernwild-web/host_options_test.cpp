@@ -35,8 +35,29 @@ TEST(HostOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string_view>> bad = {
         {"--port", "70000"}, {"--port", "x"}, {"--port"}, {"--max-devices", "0"}, {"--server", "nohost"},
         {"--frobnicate"},    {"--offline", "--server", "a:1"}, {"--help=yes"}, {"--idle-seconds", "-1"},
+        {"--name", ""},      {"--name", "my box"}, {"--name"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parse(args)) << args.front();
+}
+
+// A page is served, and may play, only when it was opened by one of this host's names: a site
+// whose name was made to lead to this machine names its own site in every request.
+TEST(HostOptions, OnlyTheHostsOwnNamesAreAnswered) {
+    auto o = parse({"--name", "den.local", "--name=Fernwild-Box"});
+    ASSERT_TRUE(o) << o.error();
+    const struct {
+        std::string_view host;
+        bool own;
+    } cases[] = {
+        {"127.0.0.1:8080", true},   {"192.168.1.20:8080", true}, {"10.0.0.7", true},
+        {"[::1]:8080", true},       {"[fe80::1]", true},         {"localhost:8080", true},
+        {"LOCALHOST.", true},       {"den.local:8080", true},    {"fernwild-box", true},
+        {"rebound.example:8080", false}, {"localhost.rebound.example", false}, {"127.0.0.1.rebound.example", false},
+        {"den.local.example", false}, {"", false}, {":8080", false}, {"[::1", false}, {"[::1]x", false},
+        {"[example.org]:80", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isOwnHostName(c.host, o->names), c.own) << c.host;
+    EXPECT_FALSE(isOwnHostName("den.local", {})) << "no name is taken without --name";
 }
 
 TEST(Tokens, AreRandomWellFormedAndStoredOnlyAsTheirHash) {
