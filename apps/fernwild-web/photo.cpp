@@ -74,7 +74,7 @@ platform::Frame drawPhoto(const Json& screen, int width, int height) {
         return picture.take();
     }
     const Json& view = (*world)["view"];
-    const double vx = number(view, "x"), vz = number(view, "z"), half = std::max(1.0, number(view, "half", kDefaultHalfHeight));
+    const double vx = number(view, "x"), vz = number(view, "z"), half = std::max(1.0, number(view, "half", client::kDefaultHalfHeight));
     const double ppm = height / 2.0 / half;  // pixels per metre
     auto toPixel = [&](double x, double z) { return std::pair{width / 2.0 + (x - vx) * ppm, height / 2.0 - (z - vz) * ppm}; };
 

@@ -272,17 +272,10 @@ Json ScreenDescriber::describeWorld(platform::Device& device) {
 
     Object* local = client::localAvatar(scene);
     platform::Camera* camera = platform::mainCamera(scene);
-    platform::Vec3 centre;
-    if (local) centre = local->position();
-    else if (camera) centre = camera->object().position();
-    else if (terrain) centre = terrain->origin() + terrain->size() / 2;
-    else centre = avatars.front()->position();
-    float halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
-    if (platform::Component* screen = firstActive(parts.screens))
-        if (auto zoom = platform::readNumber(*screen, "zoom")) halfHeight = *zoom * kMetresPerZoomStep;
+    const client::WorldView view = client::worldView(local, camera, terrain, avatars, firstActive(parts.screens));
 
     Json world = Json::object();
-    world["view"] = {{"x", tenth(centre.x)}, {"z", tenth(centre.z)}, {"half", tenth(std::max(halfHeight, 1.0f))}};
+    world["view"] = {{"x", tenth(view.centre.x)}, {"z", tenth(view.centre.z)}, {"half", tenth(view.halfHeight)}};
     if (terrain) describeGround(tc->terrain);
 
     describeThings(scene, local);

@@ -29,10 +29,6 @@ namespace fw::web {
 
 using Json = nlohmann::json;
 
-// The world view's half height when neither the world screen nor a camera says otherwise.
-inline constexpr float kDefaultHalfHeight = 20.0f;
-// One step of the world screen's published zoom, in metres of half height.
-inline constexpr float kMetresPerZoomStep = 5.0f;
 // The ground is sent at most this many points a side: enough for the page to draw the island.
 inline constexpr int kGroundPointsPerSide = 160;
 

@@ -634,20 +634,12 @@ void SceneRenderer::drawWorld(Pass& pass) {
 
     Object* local = localAvatar(scene);
     platform::Camera* camera = platform::mainCamera(scene);
+    const WorldView shown = worldView(local, camera, terrain, avatars, findByClass(pass.device, "GameController"));
     WorldProjection view;
     view.columns = grid.width();
     view.rows = grid.height();
-    if (local) view.centre = local->position();
-    else if (camera) view.centre = camera->object().position();
-    else if (terrain) view.centre = terrain->origin() + terrain->size() / 2;
-    else view.centre = avatars.front()->position();
-
-    // The world screen's zoom when it publishes one, else the camera's view.
-    view.halfHeight = kDefaultHalfHeight;
-    if (camera) view.halfHeight = camera->orthographicSize;
-    if (auto* screen = findByClass(pass.device, "GameController"))
-        if (auto zoom = platform::readNumber(*screen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
-    view.halfHeight = std::max(view.halfHeight, 1.0f);
+    view.centre = shown.centre;
+    view.halfHeight = shown.halfHeight;
     world_ = view;
 
     if (terrain) {

@@ -47,10 +47,6 @@ struct WorldProjection {
 // out: inside the screen's bars and buttons, where a child looks.
 inline constexpr float kPointerRing = 0.7f;
 
-// Half the height of the view, in metres, for each step of the world screen's zoom.
-inline constexpr float kMetresPerZoomStep = 5.0f;
-// Without a zoom or a camera: the view of a zoom of 4.
-inline constexpr float kDefaultHalfHeight = 20.0f;
 
 // A widget the player can click or focus, and where it was drawn.
 struct Hotspot {

@@ -1,5 +1,7 @@
 #include "fernwild/screen_reading.h"
 
+#include <algorithm>
+
 #include "fernwild/published_fields.h"
 #include "platform/engine/published_fields.h"
 
@@ -7,6 +9,20 @@
 #include "world/island.h"
 
 namespace fw::client {
+
+WorldView worldView(const platform::Object* local, const platform::Camera* camera, const platform::Terrain* terrain,
+                    const std::vector<platform::Object*>& avatars, const platform::Component* worldScreen) {
+    WorldView view;
+    if (local) view.centre = local->position();
+    else if (camera) view.centre = camera->object().position();
+    else if (terrain) view.centre = terrain->origin() + terrain->size() / 2;
+    else if (!avatars.empty()) view.centre = avatars.front()->position();
+    view.halfHeight = camera ? camera->orthographicSize : kDefaultHalfHeight;
+    if (worldScreen)
+        if (auto zoom = platform::readNumber(*worldScreen, "zoom")) view.halfHeight = *zoom * kMetresPerZoomStep;
+    view.halfHeight = std::max(view.halfHeight, 1.0f);
+    return view;
+}
 
 platform::Object* localAvatar(const platform::Scene& scene) {
     for (platform::Object* o : scene.findAllWithTag(kAvatarTag))

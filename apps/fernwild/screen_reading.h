@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/device.h"
 #include "platform/engine/math.h"
+#include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/ui.h"
 
 namespace fw::client {
@@ -20,6 +23,22 @@ namespace fw::client {
 inline constexpr std::string_view kAvatarTag = "Player";
 // The local avatar: the "Player"-tagged object whose network view is this device's own, or null.
 platform::Object* localAvatar(const platform::Scene& scene);
+
+// The world as both clients show it from above: centred on the player's animal (else the camera,
+// else the island's middle, else the first animal), reaching `halfHeight` metres up and down from
+// the centre (the world screen's zoom, else the camera's view, never under a metre).
+struct WorldView {
+    platform::Vec3 centre;
+    float halfHeight = 20;
+};
+// Half the height of the view, in metres, for each step of the world screen's zoom.
+inline constexpr float kMetresPerZoomStep = 5.0f;
+// Without a zoom or a camera: the view of a zoom of 4.
+inline constexpr float kDefaultHalfHeight = 20.0f;
+// The view of a scene with a terrain or avatars (`avatars` not empty when there is no terrain);
+// `worldScreen` is the component that publishes the zoom, or null.
+WorldView worldView(const platform::Object* local, const platform::Camera* camera, const platform::Terrain* terrain,
+                    const std::vector<platform::Object*>& avatars, const platform::Component* worldScreen);
 
 // Whether the scene's dialog box is open.
 bool screenHasOpenDialog(platform::Device& device);
