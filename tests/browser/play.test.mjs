@@ -39,8 +39,11 @@ test('a new player goes through onboarding into the world and walks with the joy
     const stick = Object.values((await player.screen()).widgets).find((w) => w.joystick);
     assert.ok(stick, 'the world shows the joystick');
     const centre = { x: stick.r[0] + stick.r[2] / 2, y: stick.r[1] + stick.r[3] / 2 };
-    for (let leg = 0; leg < 30 && !(await player.screen()).dialog; ++leg) {
+    for (let leg = 0; leg < 30; ++leg) {
+      // One reading of the screen a leg: the animal may still be on its way when the finger lifts,
+      // and the dialog that opens at the giver takes the goal pointer away.
       const screen = await player.screen();
+      if (screen.dialog) break;
       assert.ok(screen.goal, 'the world shows the goal');
       const at = me(screen);
       const dx = screen.goal.x - at.x, dz = screen.goal.z - at.z, d = Math.hypot(dx, dz) || 1;
