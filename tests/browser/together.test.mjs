@@ -124,12 +124,17 @@ test('a touch on the joystick shows on the next frames: the time to the first fr
   });
   const centre = stickCentre(await a.screen());
   const start = await a.pagePoint(centre.x, centre.y);
-  const directions = [[90, 0], [0, 90], [-90, 0], [0, -90]];
+  // Each a quarter turn from the last, and the first from the way the walks before left the animal
+  // facing (east): a touch the way the animal already faces only shows once it has walked a tenth
+  // of a metre, the page's resolution.
+  const directions = [[0, 90], [-90, 0], [0, -90], [90, 0]];
   const samples = 32;
   for (let i = 0; i < samples; ++i) {
-    // Standing still first (nothing has moved on the screen for a while), so that what moves next
+    // Standing still first (nothing has moved on the screen for a while, and the animal stands: the
+    // kick before this test holds it for a moment whatever the stick says), so that what moves next
     // is the touch's doing.
-    await a.until(() => window.__probe.last !== null && performance.now() - window.__probe.lastMove > 400);
+    await a.until(() => window.__probe.last !== null && performance.now() - window.__probe.lastMove > 400 &&
+                        Object.values(window.fernwild.screen.world.things).find((t) => t.k === 'me')?.pose === 'stand');
     await a.page.evaluate(() => { window.__probe.armed = { touchedAt: null, pose: window.__probe.last, knob: window.__probe.knob }; });
     const [dx, dy] = directions[i % directions.length];
     const end = await a.pagePoint(centre.x + dx, centre.y + dy);
