@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("fernwild-web-bench: %d hosted devices, %d players in one room on fernwild-roomd, %d frames a second (twice that after input); "
+    std::printf("fernwild-web-bench: %d hosted devices, %d players in one room on fernwild-roomd, %d frames a second (and at the fixed steps after input); "
                 "%u cores, load %.2f %.2f %.2f\n",
                 options.devices, options.players, web::kHostFramesPerSecond, std::thread::hardware_concurrency(), load[0],
                 load[1], load[2]);
