@@ -38,10 +38,11 @@ constexpr float kSocialFindRowY = 462;  // just under the mission's text at 500
 constexpr Rect kChatWindowRect{20, 76, 460, 200};
 constexpr Rect kPartnerGridRect{490, 76, 180, 200};
 constexpr Rect kChatButtonRect{490, 20, 90, 44};
-constexpr Rect kListButtonRect{20, 290, 130, 44};
-constexpr Rect kSocialButtonRect{160, 290, 130, 44};
-constexpr Rect kNotificationRect{20, 340, 270, 40};
-constexpr Rect kHudInfoRect{20, 390, 270, 30};
+// Above the joystick (which reaches y 384), so that a touch on the stick never presses them.
+constexpr Rect kListButtonRect{20, 392, 130, 44};
+constexpr Rect kSocialButtonRect{160, 392, 130, 44};
+constexpr Rect kNotificationRect{20, 442, 270, 40};
+constexpr Rect kHudInfoRect{20, 492, 270, 30};
 constexpr Rect kPanelRect{140, 80, 1000, 560};
 // The lists (players and friends, a biography, missions with a friend) sit above the chat's windows
 // and to the right of the notices on the left, so that a conversation stays readable while the

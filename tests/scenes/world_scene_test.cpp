@@ -157,6 +157,27 @@ TEST(WorldScene, TheFriendsMissionPicturesNeverCoverItsText) {
     }
 }
 
+// A child's thumb on the joystick must never press a button: none of the HUD's buttons (those shown
+// online too, the players and the friends' missions) lies on the stick.
+TEST(WorldScene, NoButtonOfTheHudLiesOnTheJoystick) {
+    auto d = gameDevice();
+    enterOffline(*d, 1);
+    const Scene& scene = *d->activeScene();
+    const Object* stick = scene.findWithTag("Joystick");
+    const Object* hud = scene.findIncludingInactive("HudPanel");
+    ASSERT_TRUE(stick && stick->get<platform::Image>() && hud);
+    const platform::Rect j = stick->get<platform::Image>()->rect;
+    int checked = 0;
+    for (Object* o : scene.objects()) {
+        if (!o || !o->isDescendantOf(*hud) || !o->get<platform::Button>()) continue;
+        const platform::Rect b = o->get<platform::Button>()->rect;
+        const bool overlap = b.x < j.x + j.width && j.x < b.x + b.width && b.y < j.y + j.height && j.y < b.y + b.height;
+        EXPECT_FALSE(overlap) << o->name();
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 TEST(WorldScene, TheSeaIsCopiedIntoPlaceWhenTheWorldStarts) {
     auto d = gameDevice();
     enterOffline(*d, 1);
