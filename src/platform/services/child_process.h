@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -89,9 +90,7 @@ public:
         while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                drain();
-                exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                reaped(status);
                 return exit_;
             }
             drain();
@@ -102,6 +101,13 @@ public:
     }
     void signal(int s) {
         if (pid_ > 0) kill(pid_, s);
+    }
+    // How the process ended, without waiting: "exited with 0", "ended by signal 1 (Hangup)", or
+    // empty while it runs.
+    std::string howItEnded() {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) reaped(status);
+        return ended_;
     }
 
     // The resident memory of the process in kB (VmRSS), 0 when it cannot be read.
@@ -134,6 +140,14 @@ public:
     std::string out, err;
 
 private:
+    void reaped(int status) {
+        pid_ = -1;
+        drain();
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (WIFEXITED(status)) ended_ = "exited with " + std::to_string(WEXITSTATUS(status));
+        else if (WIFSIGNALED(status)) ended_ = "ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        else ended_ = "ended";
+    }
     void drain() {
         char buf[65536];
         ssize_t n;
@@ -143,6 +157,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1;
     int exit_ = -1;
+    std::string ended_;
 };
 
 }  // namespace fw::platform

@@ -167,6 +167,7 @@ protected:
             std::ifstream stat("/proc/" + std::to_string(daemon->pid()) + "/stat");
             std::string state((std::istreambuf_iterator<char>(stat)), {});
             std::cerr << "fernwild-roomd's state: " << (state.empty() ? "gone" : state) << "\n";
+            if (const std::string ended = daemon->howItEnded(); !ended.empty()) std::cerr << "fernwild-roomd " << ended << "\n";
             std::cerr << "fernwild-roomd (last 4 kB of its log):\n"
                       << daemon->err.substr(daemon->err.size() > 4096 ? daemon->err.size() - 4096 : 0) << "\n";
         }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/child_process.h"
 #include "platform/services/desktop_services.h"
 #include "platform/services/simulated_ads.h"
 
@@ -126,6 +128,27 @@ TEST(SimulatedAds, WithNoPlayTimeAnswersInTheFrameAfterItWasShown) {
     EXPECT_EQ(answers, 0);
     ads.update(1.02);
     EXPECT_EQ(answers, 1);
+}
+
+// A test that sees its server gone says how it went: its exit code, or the signal that ended it.
+TEST(ChildProcess, SaysHowItEnded) {
+    const struct {
+        const char* script;
+        const char* ended;
+    } cases[] = {
+        {"exit 3", "exited with 3"},
+        {"kill -HUP $$", "ended by signal 1 (Hangup)"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child({"/bin/sh", "-c", c.script});
+        ASSERT_TRUE(child.started());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (child.howItEnded().empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(child.howItEnded(), c.ended) << c.script;
+    }
+    ChildProcess running({"/bin/sleep", "30"});
+    EXPECT_EQ(running.howItEnded(), "");
 }
 
 }  // namespace
