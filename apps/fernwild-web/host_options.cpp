@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "fernwild/screen_keys.h"
+
 namespace fw::web {
 
 const std::string_view kUsage =
@@ -41,10 +43,11 @@ platform::Result<long long> integer(std::string_view option, std::string_view te
     return value;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+// The options that take a value, as "--port 9000" or "--port=9000".
+bool takesValue(std::string_view option) {
+    for (std::string_view o : {"--bind", "--port", "--server", "--max-devices", "--idle-seconds", "--page", "--name"})
+        if (option == o) return true;
+    return false;
 }
 
 }  // namespace
@@ -66,23 +69,20 @@ bool isOwnHostName(std::string_view host, std::span<const std::string> names) {
     in_addr address{};
     if (inet_pton(AF_INET, name.c_str(), &address) == 1) return true;
     if (name.ends_with('.')) name.pop_back();  // "localhost." is "localhost"
-    if (sameName(name, "localhost")) return true;
-    return std::ranges::any_of(names, [&](const std::string& n) { return sameName(name, n); });
+    name = client::lowerText(name);  // host names are the same in any case
+    if (name == "localhost") return true;
+    return std::ranges::any_of(names, [&](const std::string& n) { return client::lowerText(n) == name; });
 }
 
 platform::Result<HostOptions> parseHostOptions(std::span<const std::string_view> args) {
     HostOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i], value;
-        const bool takesValue = arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
-                                arg == "--idle-seconds" || arg == "--page" || arg == "--name";
         if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
-            if (!(arg == "--bind" || arg == "--port" || arg == "--server" || arg == "--max-devices" ||
-                  arg == "--idle-seconds" || arg == "--page" || arg == "--name"))
-                return platform::fail("unknown option \"" + std::string(args[i]) + "\"");
-        } else if (takesValue) {
+            if (!takesValue(arg)) return platform::fail("unknown option \"" + std::string(args[i]) + "\"");
+        } else if (takesValue(arg)) {
             if (i + 1 >= args.size()) return platform::fail(std::string(arg) + " needs a value");
             value = args[++i];
         }

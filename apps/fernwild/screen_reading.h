@@ -27,14 +27,14 @@ platform::Object* localAvatar(const platform::Scene& scene);
 // The world as both clients show it from above: centred on the player's animal (else the camera,
 // else the island's middle, else the first animal), reaching `halfHeight` metres up and down from
 // the centre (the world screen's zoom, else the camera's view, never under a metre).
-struct WorldView {
-    platform::Vec3 centre;
-    float halfHeight = 20;
-};
 // Half the height of the view, in metres, for each step of the world screen's zoom.
 inline constexpr float kMetresPerZoomStep = 5.0f;
 // Without a zoom or a camera: the view of a zoom of 4.
 inline constexpr float kDefaultHalfHeight = 20.0f;
+struct WorldView {
+    platform::Vec3 centre;
+    float halfHeight = kDefaultHalfHeight;
+};
 // The view of a scene with a terrain or avatars (`avatars` not empty when there is no terrain);
 // `worldScreen` is the component that publishes the zoom, or null.
 WorldView worldView(const platform::Object* local, const platform::Camera* camera, const platform::Terrain* terrain,
